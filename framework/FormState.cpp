@@ -1,0 +1,71 @@
+#include "framework/FormState.h"
+
+namespace vorlik {
+
+const FormState::Field* FormState::field(const QString& name) const {
+    auto it = m_fields.constFind(name);
+    return it == m_fields.cend() ? nullptr : &*it;
+}
+
+QStringList FormState::names() const {
+    return m_order;
+}
+
+void FormState::add(const QString& name, Field field) {
+    if (!m_fields.contains(name))
+        m_order.append(name);
+    m_fields.insert(name, std::move(field));
+}
+
+void FormState::setText(const QString& name, const QString& text) {
+    if (!m_fields.contains(name))
+        m_order.append(name);
+    m_fields[name].text = text;
+}
+
+void FormState::setChecked(const QString& name, bool checked) {
+    if (!m_fields.contains(name))
+        m_order.append(name);
+    Field& f = m_fields[name];
+    if (checked && f.kind == Field::Kind::Radio && !f.group.isEmpty()) {
+        for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
+            if (it->kind == Field::Kind::Radio && it->group == f.group)
+                it->checked = false;
+    }
+    f.checked = checked;
+}
+
+bool FormState::assign(const QString& name, const QString& value, QString* error) {
+    auto it = m_fields.find(name);
+    if (it == m_fields.end()) {
+        *error = QStringLiteral("unknown control: ") + name;
+        return false;
+    }
+    switch (it->kind) {
+    case Field::Kind::Check:
+    case Field::Kind::Radio:
+        if (value != u"1" && value != u"0") {
+            *error = name + QStringLiteral(" is a check box or radio button: give 1 or 0");
+            return false;
+        }
+        setChecked(name, value == u"1");
+        return true;
+    case Field::Kind::Combo: {
+        const int i = int(it->items.indexOf(value));
+        if (i < 0) {
+            *error = name + QStringLiteral(" has no item \"") + value + QStringLiteral("\"; items: ") +
+                     it->items.join(QStringLiteral(" | "));
+            return false;
+        }
+        it->index = i;
+        it->text = value;
+        return true;
+    }
+    case Field::Kind::Text:
+        it->text = value;
+        return true;
+    }
+    return false;
+}
+
+} // namespace vorlik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace vorlik {
+
+// A window's controls as the tool logic sees them, keyed by control name: the text of an edit box,
+// label or combo box (its current item text), whether a check box or radio button is checked, and
+// a combo box's current index and items.
+class FormState {
+public:
+    struct Field {
+        QString text;
+        bool checked = false;
+        int index = -1;
+        QStringList items;   // combo box items
+        QString group;       // radio buttons that exclude each other share a group
+        enum class Kind { Text, Check, Radio, Combo } kind = Kind::Text;
+    };
+
+    bool contains(const QString& name) const { return m_fields.contains(name); }
+    QString text(const QString& name) const { return m_fields.value(name).text; }
+    bool checked(const QString& name) const { return m_fields.value(name).checked; }
+    int index(const QString& name) const { return m_fields.value(name).index; }
+    const Field* field(const QString& name) const;
+    QStringList names() const; // in the order the controls were added
+
+    void setText(const QString& name, const QString& text);
+    void setChecked(const QString& name, bool checked);
+    void add(const QString& name, Field field);
+
+    // Sets a control from a command-line style value: a check box or radio button takes 1 or 0 (a radio
+    // button set to 1 clears the others of its group); a combo box takes an item text; anything else
+    // takes the text. Returns false with `error` set when the value does not fit the control.
+    bool assign(const QString& name, const QString& value, QString* error);
+
+private:
+    QHash<QString, Field> m_fields;
+    QStringList m_order;
+};
+
+} // namespace vorlik

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vorlik {
+
+enum class MessageIcon { None, Information, Warning, Question, Critical };
+
+struct Message {
+    QString text;
+    QString caption = QStringLiteral("信息：");
+    MessageIcon icon = MessageIcon::None;
+};
+
+// What a tool's logic asks its window to do. A refusal shows its message and then touches the
+// fields; a delivery writes the fields and the clipboard, opens links, then shows its messages.
+struct Outcome {
+    enum class Kind { Refusal, Delivery };
+
+    // The window itself takes the focus (no field does).
+    static inline const QString kWindow = QStringLiteral("@window");
+
+    Kind kind = Kind::Delivery;
+    QList<Message> messages;                 // shown one after the other, each modal
+    QList<std::pair<QString, QString>> edits; // control name -> new text (edit boxes and labels)
+    QStringList selectAll;                   // controls whose whole text gets selected
+    QString focus;                           // control (or kWindow) that gets the focus last
+    std::optional<QString> clipboard;        // plain text for the clipboard
+    QStringList links;                       // addresses opened in the default browser
+    std::optional<std::pair<QString, int>> page; // tab control name -> page index to show
+
+    bool refused() const { return kind == Kind::Refusal; }
+
+    static Outcome refuse(const QString& text, const QString& focus, MessageIcon icon = MessageIcon::None,
+                          const QString& caption = QStringLiteral("信息：")) {
+        Outcome o;
+        o.kind = Kind::Refusal;
+        o.messages.append(Message{text, caption, icon});
+        o.focus = focus;
+        return o;
+    }
+    static Outcome deliver(const QString& clipboardText, const QString& message) {
+        Outcome o;
+        o.clipboard = clipboardText;
+        o.messages.append(Message{message});
+        return o;
+    }
+    Outcome& edit(const QString& control, const QString& text) {
+        edits.append({control, text});
+        return *this;
+    }
+};
+
+} // namespace vorlik

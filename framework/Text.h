@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The small text routines that every tool shares.
+namespace vorlik::text {
+
+// Text between the first `left` and the next `right` after it, A-Z case folded, "#引号" in a marker
+// standing for a double quote. Empty when either marker is missing.
+QString between(const QString& text, const QString& left, const QString& right, qsizetype from = 0,
+                bool caseSensitive = false);
+
+// Every text between `left` and `right`, trimmed of half- and full-width blanks; stops at the first
+// empty item. The next search for `left` starts at the right marker that ended the previous item.
+QStringList betweenAll(const QString& text, const QString& left, const QString& right);
+
+// Field text to number: full-width forms folded to ASCII, then the leading decimal number
+// (atof-style, C locale); 0 when there is none.
+double toNumber(const QString& text);
+
+// Number to text as "%.13g": 475, 475.5, 0.3.
+QString fromNumber(double value);
+
+// The sign test on a number field: a byte-wise comparison with "0" on GBK text. Empty text, or a
+// first character below '0', sorts before it (GBK lead bytes are >= 0x81, so CJK text never does).
+bool sortsBeforeZero(const QString& text);
+
+// Classic linear-congruential generator (the C library's rand() recurrence), seeded per use.
+class Lcg {
+public:
+    explicit Lcg(std::uint32_t seed) : m_state(seed) {}
+    int next(); // 0..32767
+    int below(int bound) { return next() % bound; }
+
+private:
+    std::uint32_t m_state;
+};
+
+// prefix + lower, upper, lower letter + three digits, drawn from `rng`.
+QString randomClassName(const QString& prefix, Lcg& rng);
+
+} // namespace vorlik::text

@@ -1,0 +1,181 @@
+#include "framework/ui/ToolWindow.h"
+
+#include "platform/Desktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QThreadPool>
+
+namespace vorlik {
+namespace {
+
+QString radioGroup(const QRadioButton* radio) {
+    if (const QButtonGroup* group = radio->group())
+        return QString::number(quintptr(group), 16);
+    return QString::number(quintptr(radio->parentWidget()), 16);
+}
+
+void setControlText(QWidget* w, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(text);
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->setPlainText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->setText(text);
+}
+
+void selectAllIn(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->selectAll();
+    else if (auto* t = qobject_cast<QTextEdit*>(w))
+        t->selectAll();
+}
+
+} // namespace
+
+ToolWindow::ToolWindow(Services& services, QWidget* parent) : QWidget(parent), m_services(services) {
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+FormState ToolWindow::formState() const {
+    using Kind = FormState::Field::Kind;
+    FormState state;
+    const auto widgets = findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"))
+            continue;
+        FormState::Field f;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (qobject_cast<QComboBox*>(w->parentWidget()))
+                continue; // the line edit inside an editable combo box
+            f.text = e->text();
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            f.text = p->toPlainText();
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            f.text = t->toPlainText();
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            f.kind = Kind::Radio;
+            f.checked = r->isChecked();
+            f.text = r->text();
+            f.group = radioGroup(r);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            f.kind = Kind::Check;
+            f.checked = c->isChecked();
+            f.text = c->text();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            f.kind = Kind::Combo;
+            f.text = c->currentText();
+            f.index = c->currentIndex();
+            for (int i = 0; i < c->count(); ++i)
+                f.items.append(c->itemText(i));
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            f.text = l->text();
+        } else {
+            continue;
+        }
+        state.add(name, std::move(f));
+    }
+    return state;
+}
+
+std::optional<Outcome> ToolWindow::generate(const FormState&) {
+    return std::nullopt;
+}
+
+void ToolWindow::apply(const Outcome& outcome) {
+    applyOutcome(this, outcome);
+}
+
+void ToolWindow::connectGenerate(QAbstractButton* button) {
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        if (auto outcome = generate(formState()))
+            apply(*outcome);
+    });
+}
+
+void ToolWindow::runInBackground(std::function<Outcome()> work, QWidget* busy) {
+    QPointer<ToolWindow> self(this);
+    QPointer<QWidget> busyControl(busy);
+    if (busy)
+        busy->setEnabled(false);
+    QThreadPool::globalInstance()->start([self, busyControl, work = std::move(work)] {
+        Outcome outcome = work();
+        // Back on the UI thread; the window may have closed meanwhile.
+        QMetaObject::invokeMethod(qApp, [self, busyControl, outcome = std::move(outcome)] {
+            if (busyControl)
+                busyControl->setEnabled(true);
+            if (self) {
+                self->apply(outcome);
+                emit self->backgroundWorkDone();
+            }
+        });
+    });
+}
+
+void ToolWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void applyOutcome(QWidget* window, const Outcome& outcome) {
+    auto control = [window](const QString& name) -> QWidget* {
+        return window->objectName() == name ? window : window->findChild<QWidget*>(name);
+    };
+    auto touchFields = [&] {
+        for (const auto& [name, text] : outcome.edits)
+            if (QWidget* w = control(name))
+                setControlText(w, text);
+        if (outcome.page)
+            if (auto* tabs = qobject_cast<QTabWidget*>(control(outcome.page->first)))
+                tabs->setCurrentIndex(outcome.page->second);
+        for (const QString& name : outcome.selectAll)
+            if (QWidget* w = control(name))
+                selectAllIn(w);
+    };
+    auto showMessages = [&] {
+        for (const Message& m : outcome.messages)
+            platform::showMessage(window, m);
+    };
+
+    if (outcome.refused()) {
+        showMessages();
+        touchFields();
+    } else {
+        touchFields();
+        if (outcome.clipboard)
+            platform::setClipboardText(*outcome.clipboard);
+        for (const QString& link : outcome.links)
+            platform::openUrl(link);
+        showMessages();
+    }
+    if (outcome.focus == Outcome::kWindow) {
+        window->activateWindow();
+        window->setFocus(Qt::OtherFocusReason);
+    } else if (!outcome.focus.isEmpty()) {
+        if (QWidget* w = control(outcome.focus))
+            w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace vorlik

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace vorlik::platform {
+
+// The folder that holds the program's own files (配置.ini, 数据保存/, the preview page, the update):
+// the executable's folder when it can be written to (a portable copy or the build tree), otherwise
+// the per-user data folder.
+QString programDir();
+
+// The user's desktop folder (created if missing).
+QString desktopDir();
+
+} // namespace vorlik::platform
