@@ -1,0 +1,226 @@
+#include "app/MainWindow.h"
+
+#include "app/ToolLauncher.h"
+#include "platform/Desktop.h"
+#include "ui_MainWindow.h"
+#include "vorlik/BuildConfig.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QWindow>
+
+namespace vorlik::app {
+namespace {
+
+constexpr int kTitleAreaHeight = 36;
+constexpr int kColumns[] = {14, 133, 252, 371, 490};
+constexpr int kRows[] = {15, 120, 225};
+
+QString site(const char* path = "") {
+    return QString::fromUtf8(config::kMakerSite) + QString::fromUtf8(path);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()) {
+    ui->setupUi(this);
+    setFixedSize(737, 440);
+    ui->高级选择夹1->tabBar()->hide();
+    m_launcher = new ToolLauncher(services, this);
+
+    using Look = PictureButton::Look;
+    ui->软件主界面按钮->setLook(Look::Logo);
+    for (PictureButton* b : {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮,
+                             ui->官方店铺按钮})
+        b->setLook(Look::Sidebar);
+    ui->第一页按钮->setLook(Look::Marker);
+    ui->第二页按钮->setLook(Look::Marker);
+    ui->png按钮1->setLook(Look::Badge);
+    ui->菜单按钮->setToolTip(QStringLiteral("菜单"));
+    ui->最小化按钮->setToolTip(QStringLiteral("最小化"));
+    ui->关闭软件按钮->setToolTip(QStringLiteral("关闭软件"));
+    ui->软件设置按钮->setToolTip(QStringLiteral("帮助说明"));
+
+    const QString server = QString::fromUtf8(config::kTemplateServer);
+    ui->公告文本滚动_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/gonggao.html")));
+    ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
+
+    buildTiles();
+    buildTrayMenu();
+
+    connect(ui->软件主界面按钮, &QAbstractButton::clicked, this, &MainWindow::showHome);
+    connect(ui->代码生成按钮, &QAbstractButton::clicked, this, [this] {
+        showTilePage(1, ui->代码生成按钮, true);
+        showCodePage(1);
+    });
+    connect(ui->其他工具按钮, &QAbstractButton::clicked, this, [this] { showTilePage(3, ui->其他工具按钮, false); });
+    connect(ui->活动模块按钮, &QAbstractButton::clicked, this, [this] { showTilePage(4, ui->活动模块按钮, false); });
+    connect(ui->查看教程按钮, &QAbstractButton::clicked, this, [this] {
+        selectSidebar(ui->查看教程按钮);
+        platform::openUrl(site("/forum-56-1.html"));
+    });
+    connect(ui->访问官网按钮, &QAbstractButton::clicked, this, [this] {
+        selectSidebar(ui->访问官网按钮);
+        platform::openUrl(site());
+    });
+    connect(ui->官方店铺按钮, &QAbstractButton::clicked, this, [this] {
+        selectSidebar(ui->官方店铺按钮);
+        platform::openUrl(QString::fromUtf8(config::kShop1));
+        platform::openUrl(QString::fromUtf8(config::kShop2));
+    });
+    connect(ui->第一页按钮, &QAbstractButton::clicked, this, [this] { showCodePage(1); });
+    connect(ui->第二页按钮, &QAbstractButton::clicked, this, [this] { showCodePage(2); });
+    connect(ui->软件设置按钮, &QAbstractButton::clicked, this, &MainWindow::helpRequested);
+    connect(ui->菜单按钮, &QAbstractButton::clicked, this, &MainWindow::popUpMenuUnderButton);
+    connect(ui->最小化按钮, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    connect(ui->关闭软件按钮, &QAbstractButton::clicked, this, &MainWindow::quit);
+
+    showHomeState();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildTiles() {
+    for (const ToolEntry& entry : toolTable()) {
+        QWidget* page = ui->高级选择夹1->widget(entry.page);
+        auto* tile = new PictureButton(page);
+        tile->setObjectName(entry.tile.toString());
+        tile->setLook(PictureButton::Look::Tile);
+        tile->setText(entry.caption.toString());
+        tile->setGeometry(kColumns[entry.column - 1], kRows[entry.row - 1], 100, 100);
+        connect(tile, &QAbstractButton::clicked, this, [this, &entry] { m_launcher->open(entry); });
+    }
+}
+
+void MainWindow::buildTrayMenu() {
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
+    m_trayMenu->addAction(QStringLiteral("软件帮助"), this, &MainWindow::helpRequested);
+    m_trayMenu->addAction(QStringLiteral("访问官网"), this, [] { platform::openUrl(site()); });
+    m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
+    m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
+    m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
+
+    // Desktops without a status area (a bare X server) simply have no tray icon.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(QStringLiteral("Vorlik装修助手！"));
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger)
+            return;
+        if (isVisible())
+            hide();
+        else
+            showCentred();
+    });
+    m_tray->show();
+}
+
+void MainWindow::showHomeState() {
+    ui->第一页按钮->hide();
+    ui->第二页按钮->hide();
+    ui->高级选择夹1->setCurrentIndex(0);
+    ui->分割线图片框->hide();
+    for (PictureButton* b : {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮,
+                             ui->官方店铺按钮})
+        b->setEnabled(true);
+}
+
+void MainWindow::selectSidebar(PictureButton* selected) {
+    for (PictureButton* b : {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮,
+                             ui->官方店铺按钮})
+        b->setEnabled(b != selected);
+}
+
+void MainWindow::showTilePage(int page, PictureButton* sidebarEntry, bool markers) {
+    selectSidebar(sidebarEntry);
+    ui->第一页按钮->setVisible(markers);
+    ui->第二页按钮->setVisible(markers);
+    ui->高级选择夹1->setCurrentIndex(page);
+    ui->分割线图片框->show();
+    ui->分割线图片框->raise();
+}
+
+void MainWindow::showCodePage(int page) {
+    ui->高级选择夹1->setCurrentIndex(page);
+    ui->第一页按钮->setEnabled(page != 1);
+    ui->第二页按钮->setEnabled(page != 2);
+}
+
+void MainWindow::showHome() {
+    ui->第一页按钮->hide();
+    ui->第二页按钮->hide();
+    ui->代码生成按钮->setEnabled(true);
+    ui->高级选择夹1->setCurrentIndex(0);
+    ui->分割线图片框->hide();
+    ui->公告文本滚动_超文本浏览框->reload();
+    ui->轮播首焦_超文本浏览框->reload();
+}
+
+void MainWindow::showCentred() {
+    showNormal();
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    raise();
+    activateWindow();
+}
+
+void MainWindow::popUpMenuUnderButton() {
+    const QRect b = ui->菜单按钮->geometry();
+    m_trayMenu->popup(QPoint(x() + b.left(), y() + b.top() + b.height()));
+}
+
+void MainWindow::quit() {
+    m_quitting = true;
+    m_launcher->closeAll();
+    close();
+    if (m_tray)
+        m_tray->hide();
+    emit quitRequested();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_quitting) {
+        event->accept();
+        return;
+    }
+    // A close request from the system (Alt+F4, the taskbar) asks first.
+    const Message question{QStringLiteral("关闭软件，请点击‘确定’\r\n\r\n继续使用，请点击‘取消’"),
+                           QStringLiteral("是否退出软件？"), MessageIcon::Question};
+    if (platform::showMessage(this, question, platform::Buttons::OkCancel) != platform::Answer::Ok) {
+        event->ignore();
+        return;
+    }
+    event->ignore(); // quit() closes the window itself, after the tool windows
+    quit();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < kTitleAreaHeight) {
+        if (windowHandle() && windowHandle()->startSystemMove())
+            return;
+        m_dragging = true;
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace vorlik::app

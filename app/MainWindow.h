@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace vorlik {
+class Services;
+}
+
+namespace vorlik::app {
+
+class PictureButton;
+class ToolLauncher;
+struct ToolEntry;
+
+// The frameless launcher window: sidebar, title area, home page and the four tile pages.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Ui::MainWindow& form() const { return *ui; }
+    ToolLauncher& launcher() const { return *m_launcher; }
+    QMenu* trayMenu() const { return m_trayMenu; }
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+    // The look the window starts with: home page, no page markers, no divider, every sidebar entry usable.
+    void showHomeState();
+    // Shows the window restored and centred on its screen (tray icon, "显示软件").
+    void showCentred();
+    // Ends the program at once: tool windows close, then quitRequested() is emitted.
+    void quit();
+
+signals:
+    void quitRequested();
+    void helpRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildTiles();
+    void buildTrayMenu();
+    void selectSidebar(PictureButton* selected);
+    void showTilePage(int page, PictureButton* sidebarEntry, bool markers);
+    void showCodePage(int page);
+    void showHome();
+    void popUpMenuUnderButton();
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    ToolLauncher* m_launcher = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    bool m_quitting = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+} // namespace vorlik::app

@@ -1,0 +1,21 @@
+#include "app/MainWindow.h"
+#include "platform/Process.h"
+#include "app/AppServices.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
+    QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive while hidden
+
+    auto services = vorlik::app::makeServices();
+    vorlik::app::MainWindow window(*services);
+    QObject::connect(&window, &vorlik::app::MainWindow::quitRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.showCentred();
+    return app.exec();
+}
