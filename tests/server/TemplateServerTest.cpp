@@ -1,0 +1,180 @@
+// The built vorlik-template-server, run as a separate process on an ephemeral loopback port.
+#include "common/LoopbackServer.h"
+#include "framework/Gbk.h"
+#include "net/Http.h"
+#include "net/Printing.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+namespace net = vorlik::net;
+
+namespace {
+
+
+class RunningServer {
+public:
+    // An empty `root` means the program's default (the bundled content).
+    explicit RunningServer(const QString& root = {}) {
+        QStringList arguments{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                              QStringLiteral("0")};
+        if (!root.isEmpty())
+            arguments << QStringLiteral("--root") << root;
+        m_process.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM), arguments);
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
+            return;
+        // "... on http://127.0.0.1:PORT/"
+        const QByteArray line = m_process.readLine().trimmed();
+        m_base = QString::fromLatin1(line.mid(line.lastIndexOf(" http://") + 1)).chopped(1);
+    }
+    ~RunningServer() {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    const QString& base() const { return m_base; }
+    QProcess& process() { return m_process; }
+
+    // A request sent byte for byte (clients would tidy up the paths that matter here).
+    QByteArray raw(const QByteArray& target) const {
+        QTcpSocket socket;
+        const quint16 port = quint16(m_base.section(u':', -1).toUInt());
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!socket.waitForConnected(3000))
+            return {};
+        socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QByteArray answer;
+        while (socket.waitForReadyRead(3000))
+            answer += socket.readAll();
+        return answer;
+    }
+
+private:
+    QProcess m_process;
+    QString m_base;
+};
+
+void writeFile(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(name.section(u'/', 0, -2));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(TemplateServer, ServesBundledPagesAndFilesByteForByte) {
+    RunningServer server;
+    ASSERT_FALSE(server.base().isEmpty()) << server.process().readAllStandardError().toStdString();
+    const QString content = QStringLiteral(VORLIK_SERVER_SOURCE_CONTENT);
+
+    struct Case {
+        QString path;
+        QString file;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/"), QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/index.html")},
+        {QStringLiteral("/ruanjian/gengxinneirong.txt"), QStringLiteral("/ruanjian/gengxinneirong.txt")},
+        {QStringLiteral("/ruanjian/1.9/gonggao.html"), QStringLiteral("/ruanjian/1.9/gonggao.html")},
+    };
+    for (const Case& c : cases) {
+        QFile file(content + c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file.toStdString();
+        const QByteArray expected = file.readAll();
+        const net::Response response = net::httpRequest(server.base() + c.path);
+        EXPECT_EQ(response.status, 200) << c.path.toStdString();
+        EXPECT_TRUE(response.body == expected) << c.path.toStdString();
+        EXPECT_TRUE(response.responseHeaders.contains(QStringLiteral("charset=gbk"))) << c.path.toStdString();
+    }
+    // A folder named without its final "/" is sent there, so that relative addresses in it work.
+    const QByteArray folder = server.raw("/ruanjian/1.9/lunbo_shoujiao");
+    EXPECT_TRUE(folder.startsWith("HTTP/1.1 301")) << folder.constData();
+    EXPECT_TRUE(folder.contains("Location: /ruanjian/1.9/lunbo_shoujiao/\r\n"));
+}
+
+TEST(TemplateServer, NothingOutsideTheRootIsServed) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString root = temp.filePath(QStringLiteral("root"));
+    writeFile(temp.filePath(QStringLiteral("secret.txt")), "SECRET");
+    const QByteArray gbkText = vorlik::gbk::encode(u"模板【内容】\r\n第二行");
+    writeFile(root + QStringLiteral("/ruanjian/inside.txt"), gbkText);
+    writeFile(root + QStringLiteral("/data/count_1.txt"), "SECRET");
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("secret.txt")), root + QStringLiteral("/escape.txt")));
+    ASSERT_TRUE(QFile::link(temp.path(), root + QStringLiteral("/up")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/ruanjian/inside.txt"), root + QStringLiteral("/alias.txt")));
+
+    RunningServer server(root);
+    ASSERT_FALSE(server.base().isEmpty()) << server.process().readAllStandardError().toStdString();
+
+    const QByteArray refused[] = {
+        "/../secret.txt",
+        "/ruanjian/../../secret.txt",
+        "/%2e%2e/secret.txt",
+        "/%2E%2E%2Fsecret.txt",
+        "/ruanjian/..%2f..%2fsecret.txt",
+        "/ruanjian%5c..%5c..%5csecret.txt",
+        "/escape.txt",
+        "/up/secret.txt",
+        "/data/count_1.txt",
+    };
+    for (const QByteArray& target : refused) {
+        const QByteArray answer = server.raw(target);
+        EXPECT_FALSE(answer.isEmpty()) << target.constData();
+        EXPECT_FALSE(answer.startsWith("HTTP/1.1 2")) << target.constData();
+        EXPECT_FALSE(answer.contains("SECRET")) << target.constData();
+    }
+    // Inside the root, links and GBK texts are served as stored.
+    for (const QByteArray& target : {QByteArray("/ruanjian/inside.txt"), QByteArray("/alias.txt")}) {
+        const QByteArray answer = server.raw(target);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << target.constData();
+        EXPECT_TRUE(answer.endsWith(QByteArray("\r\n\r\n" + gbkText))) << target.constData();
+    }
+}
+
+TEST(TemplateServer, VisitCounterCountsAndKeepsItsCountUnderTheRoot) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    RunningServer server(root.path());
+    ASSERT_FALSE(server.base().isEmpty());
+    const QString address = server.base() + QStringLiteral("/count2/count.asp?id=1024&sx=1&ys=5");
+    for (int expected = 1; expected <= 3; ++expected) {
+        EXPECT_EQ(net::httpGet(address), vorlik::gbk::encode(QStringLiteral("累计访问：%1&#10;").arg(expected)));
+    }
+    QFile stored(root.filePath(QStringLiteral("data/count_1024.txt")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll().trimmed(), "3");
+    // An id that is not a plain word would become a file name.
+    EXPECT_TRUE(server.raw("/count2/count.asp?id=..%2f..%2fx&sx=1&ys=5").startsWith("HTTP/1.1 400"));
+}
+
+TEST(TemplateServer, TakenPortIsAClearErrorAndStopsCleanlyOnTerminate) {
+    vorlik::testing::LoopbackServer holder;
+    QProcess process;
+    process.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM),
+                  {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                   QString::number(holder.port())});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        QByteArray("cannot listen on 127.0.0.1:" + QByteArray::number(holder.port()))));
+
+    RunningServer running;
+    ASSERT_FALSE(running.base().isEmpty());
+    running.process().terminate();
+    ASSERT_TRUE(running.process().waitForFinished(5000));
+    EXPECT_EQ(running.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(running.process().exitCode(), 0);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
