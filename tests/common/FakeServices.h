@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QStringList>
 
-namespace vorlik::testing {
+namespace vorlik::fakes {
 
 // Services with canned answers: remote texts by path, pages by address, a fixed clock.
 class FakeServices : public Services {
@@ -32,4 +32,4 @@ public:
     QDateTime clock;
 };
 
-} // namespace vorlik::testing
+} // namespace vorlik::fakes
