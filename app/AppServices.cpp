@@ -1,20 +1,11 @@
 #include "app/AppServices.h"
 
+#include "net/NetServices.h"
+
 namespace vorlik::app {
-namespace {
-
-// Until the network layer lands every fetch fails, as it does offline.
-class OfflineServices : public Services {
-public:
-    QString remoteText(const QString&) override { return {}; }
-    QByteArray httpGet(const QString&) override { return {}; }
-    QByteArray comHttpGet(const QString&) override { return {}; }
-};
-
-} // namespace
 
 std::unique_ptr<Services> makeServices() {
-    return std::make_unique<OfflineServices>();
+    return std::make_unique<net::NetServices>();
 }
 
 } // namespace vorlik::app

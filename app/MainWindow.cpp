@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/HelpWindow.h"
+#include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
 #include "platform/Desktop.h"
 #include "ui_MainWindow.h"
@@ -11,6 +13,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabBar>
+#include <QTimer>
 #include <QWindow>
 
 namespace vorlik::app {
@@ -76,14 +79,21 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     connect(ui->第一页按钮, &QAbstractButton::clicked, this, [this] { showCodePage(1); });
     connect(ui->第二页按钮, &QAbstractButton::clicked, this, [this] { showCodePage(2); });
     connect(ui->软件设置按钮, &QAbstractButton::clicked, this, &MainWindow::helpRequested);
+    connect(this, &MainWindow::helpRequested, this, &MainWindow::openHelp);
     connect(ui->菜单按钮, &QAbstractButton::clicked, this, &MainWindow::popUpMenuUnderButton);
     connect(ui->最小化按钮, &QAbstractButton::clicked, this, &QWidget::showMinimized);
     connect(ui->关闭软件按钮, &QAbstractButton::clicked, this, &MainWindow::quit);
 
+    m_counterTimer = new QTimer(this);
+    m_counterTimer->setObjectName(QStringLiteral("使用次数时钟"));
+    connect(m_counterTimer, &QTimer::timeout, this, &MainWindow::showVisitCount);
+
     showHomeState();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    delete m_help; // it has no owner: it must not outlive the window that opened it
+}
 
 void MainWindow::buildTiles() {
     for (const ToolEntry& entry : toolTable()) {
@@ -105,9 +115,11 @@ void MainWindow::buildTrayMenu() {
     m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
     m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
     m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
+}
 
+void MainWindow::installTrayIcon() {
     // Desktops without a status area (a bare X server) simply have no tray icon.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_tray = new QSystemTrayIcon(windowIcon(), this);
     m_tray->setToolTip(QStringLiteral("Vorlik装修助手！"));
@@ -121,6 +133,37 @@ void MainWindow::buildTrayMenu() {
             showCentred();
     });
     m_tray->show();
+}
+
+void MainWindow::setVisitCounterPage(const QString& page) {
+    m_counterPage = page;
+    m_counterTimer->start(5000);
+    showVisitCount();
+}
+
+void MainWindow::showVisitCount() {
+    // The page is read once per start; the timer only puts its count back into the label.
+    ui->使用次数值标签->setText(rules::visitCount(m_counterPage));
+}
+
+HelpWindow* MainWindow::helpWindow() const {
+    return m_help;
+}
+
+void MainWindow::openHelp() {
+    if (!m_help) {
+        m_help = new HelpWindow;
+        m_help->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_help, &HelpWindow::closed, this, [this] {
+            if (!m_quitting)
+                show(); // brings back a main window hidden through the tray
+        });
+        m_help->show();
+    } else {
+        m_help->showNormal();
+    }
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void MainWindow::showHomeState() {
@@ -179,27 +222,25 @@ void MainWindow::popUpMenuUnderButton() {
 
 void MainWindow::quit() {
     m_quitting = true;
-    m_launcher->closeAll();
     close();
-    if (m_tray)
-        m_tray->hide();
-    emit quitRequested();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_quitting) {
-        event->accept();
-        return;
+    if (!m_quitting) {
+        // A close request from the system (Alt+F4, the taskbar) asks first.
+        const Message question{QStringLiteral("关闭软件，请点击‘确定’\r\n\r\n继续使用，请点击‘取消’"),
+                               QStringLiteral("是否退出软件？"), MessageIcon::Question};
+        if (platform::showMessage(this, question, platform::Buttons::OkCancel) != platform::Answer::Ok) {
+            event->ignore();
+            return;
+        }
+        m_quitting = true;
     }
-    // A close request from the system (Alt+F4, the taskbar) asks first.
-    const Message question{QStringLiteral("关闭软件，请点击‘确定’\r\n\r\n继续使用，请点击‘取消’"),
-                           QStringLiteral("是否退出软件？"), MessageIcon::Question};
-    if (platform::showMessage(this, question, platform::Buttons::OkCancel) != platform::Answer::Ok) {
-        event->ignore();
-        return;
-    }
-    event->ignore(); // quit() closes the window itself, after the tool windows
-    quit();
+    m_launcher->closeAll();
+    if (m_tray)
+        m_tray->hide();
+    event->accept();
+    emit quitRequested();
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

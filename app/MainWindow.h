@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace Ui {
 class MainWindow;
@@ -18,6 +20,7 @@ class Services;
 
 namespace vorlik::app {
 
+class HelpWindow;
 class PictureButton;
 class ToolLauncher;
 struct ToolEntry;
@@ -33,6 +36,15 @@ public:
     ToolLauncher& launcher() const { return *m_launcher; }
     QMenu* trayMenu() const { return m_trayMenu; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QTimer* counterTimer() const { return m_counterTimer; }
+    HelpWindow* helpWindow() const;
+
+    // Puts the icon into the desktop's status area, where the desktop has one.
+    void installTrayIcon();
+    // Keeps the counter page read at start and shows its count now and every 5 s (使用次数时钟).
+    void setVisitCounterPage(const QString& page);
+    // Opens the help window non-modal, or raises it when it is open already.
+    void openHelp();
 
     // The look the window starts with: home page, no page markers, no divider, every sidebar entry usable.
     void showHomeState();
@@ -59,11 +71,15 @@ private:
     void showCodePage(int page);
     void showHome();
     void popUpMenuUnderButton();
+    void showVisitCount();
 
     std::unique_ptr<Ui::MainWindow> ui;
     ToolLauncher* m_launcher = nullptr;
     QMenu* m_trayMenu = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
+    QTimer* m_counterTimer = nullptr;
+    QString m_counterPage;
+    QPointer<HelpWindow> m_help;
     bool m_quitting = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

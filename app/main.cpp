@@ -1,6 +1,7 @@
-#include "app/MainWindow.h"
-#include "platform/Process.h"
 #include "app/AppServices.h"
+#include "app/MainWindow.h"
+#include "app/StartupSequence.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 
@@ -16,6 +17,10 @@ int main(int argc, char* argv[]) {
     vorlik::app::MainWindow window(*services);
     QObject::connect(&window, &vorlik::app::MainWindow::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+
+    vorlik::app::StartupSequence startup(*services, window, vorlik::app::StartupEnvironment::system());
+    if (startup.run() == vorlik::app::StartupSequence::Result::Quit)
+        return 0;
     window.showCentred();
     return app.exec();
 }

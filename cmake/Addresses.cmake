@@ -12,6 +12,9 @@ set(VORLIK_CONTACT_NUMBER "8866123" CACHE STRING "The maker's contact number, si
 set(VORLIK_COUNTER_BASE "${VORLIK_TEMPLATE_SERVER}" CACHE STRING
     "Base address of the visit-counter service (serves /count2/count.asp)")
 set(VORLIK_COUNTER_ID "1024" CACHE STRING "Account number at the visit-counter service")
+set(VORLIK_MESSENGER_HOST "https://wpa.qq.com" CACHE STRING "Instant-messenger web host (chat and group links of the help window)")
+set(VORLIK_MESSENGER_ACCOUNT "8866123" CACHE STRING "The maker's instant-messenger account")
+set(VORLIK_MESSENGER_GROUP_KEY "vorlik2015" CACHE STRING "Key of the maker's instant-messenger chat group")
 
 # Marketplace hosts.
 set(VORLIK_TAOBAO_DOMAIN "taobao.com" CACHE STRING "Taobao domain (tested in typed shop addresses)")

@@ -77,7 +77,8 @@ void FileDownload::report(bool ok, const QString& failure) {
     m_running = false;
     if (m_stop)
         return;
-    QMetaObject::invokeMethod(this, [this, ok, failure] { emit finished(ok, failure); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, ok, failure] { emit finished(ok, failure); }, Qt::QueuedConnection);
 }
 
 void FileDownload::run(const QByteArray& url, const QString& target, Settings settings) {
@@ -122,18 +123,17 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &progress);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION,
-                     +[](void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) -> int {
-                         auto* p = static_cast<Progress*>(user);
-                         if (*p->stop)
-                             return 1;
-                         FileDownload* owner = p->owner;
-                         if (total > 0 && !owner->m_sizeReported.exchange(true))
-                             QMetaObject::invokeMethod(
-                                 owner, [owner, total] { emit owner->sizeKnown(qint64(total)); },
-                                 Qt::QueuedConnection);
-                         return 0;
-                     });
+    curl_easy_setopt(
+        h, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) -> int {
+            auto* p = static_cast<Progress*>(user);
+            if (*p->stop)
+                return 1;
+            FileDownload* owner = p->owner;
+            if (total > 0 && !owner->m_sizeReported.exchange(true))
+                QMetaObject::invokeMethod(
+                    owner, [owner, total] { emit owner->sizeKnown(qint64(total)); }, Qt::QueuedConnection);
+            return 0;
+        });
 
     const CURLcode result = curl_easy_perform(h);
     long status = 0;

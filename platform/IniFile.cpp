@@ -1,0 +1,136 @@
+#include "platform/IniFile.h"
+
+#include "framework/Gbk.h"
+
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace vorlik::platform::ini {
+namespace {
+
+// The file's lines, each with its own line end, so that a rewrite can hand back untouched lines as
+// the exact bytes it found (other programs' files may mix LF and CR LF, or hold non-GBK bytes).
+QList<QByteArray> splitKeepingEnds(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        lines.append(bytes.mid(start, next - start));
+        start = next;
+    }
+    return lines;
+}
+
+QString lineText(const QByteArray& line) {
+    return gbk::decode(line).trimmed();
+}
+
+// "[name]" -> name; nothing for any other line.
+std::optional<QString> sectionName(const QString& line) {
+    if (!line.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype close = line.indexOf(u']');
+    if (close < 0)
+        return std::nullopt;
+    return line.mid(1, close - 1).trimmed();
+}
+
+// "key = value" -> key; nothing for comments and lines without "=".
+std::optional<QString> keyName(const QString& line) {
+    if (line.startsWith(u';'))
+        return std::nullopt;
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    return line.left(equals).trimmed();
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+QString read(const QString& path, const QString& section, const QString& key) {
+    bool inSection = false;
+    for (const QByteArray& raw : splitKeepingEnds(readAll(path))) {
+        const QString line = lineText(raw);
+        if (const auto name = sectionName(line)) {
+            inSection = sameName(*name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto name = keyName(line); name && sameName(*name, key)) {
+            QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+            if (value.size() >= 2 && ((value.startsWith(u'"') && value.endsWith(u'"')) ||
+                                      (value.startsWith(u'\'') && value.endsWith(u'\''))))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+    QList<QByteArray> lines = splitKeepingEnds(readAll(path));
+    const QByteArray entry = gbk::encode(QString(key + u'=' + value)) + "\r\n";
+
+    // Where the section starts and where its last non-blank line is; the key line if it exists.
+    qsizetype sectionLine = -1, lastContent = -1, keyLine = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lineText(lines[i]);
+        if (const auto name = sectionName(line)) {
+            if (sectionLine >= 0)
+                break; // the section ended
+            if (sameName(*name, section))
+                sectionLine = lastContent = i;
+            continue;
+        }
+        if (sectionLine < 0)
+            continue;
+        if (!line.isEmpty())
+            lastContent = i;
+        if (const auto name = keyName(line); name && sameName(*name, key)) {
+            keyLine = i;
+            break;
+        }
+    }
+
+    // A last line without its line end would run into whatever is appended after it.
+    auto endLine = [&lines](qsizetype i) {
+        if (!lines[i].endsWith('\n'))
+            lines[i] += "\r\n";
+    };
+    if (keyLine >= 0) {
+        lines[keyLine] = entry;
+    } else if (sectionLine >= 0) {
+        endLine(lastContent);
+        lines.insert(lastContent + 1, entry);
+    } else {
+        if (!lines.isEmpty())
+            endLine(lines.size() - 1);
+        lines.append(gbk::encode(QString(u'[' + section + u']')) + "\r\n");
+        lines.append(entry);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray& line : lines)
+        file.write(line);
+    return file.commit();
+}
+
+} // namespace vorlik::platform::ini

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// INI files as the Windows profile routines read and write them: GBK text, CR LF line ends,
+// "[section]" headers and "key=value" lines, section and key names compared without letter case.
+// A file written by either side reads the same on the other.
+namespace vorlik::platform::ini {
+
+// The value of `key` in `section`, blanks around it removed (and one pair of surrounding quotes, as
+// the profile routines do). A missing or unreadable file, section or key reads as the empty text.
+QString read(const QString& path, const QString& section, const QString& key);
+
+// Sets `key` in `section` to `value`, creating the file and the section when they are missing.
+// Every other line of the file keeps its bytes. False when the file could not be written.
+bool write(const QString& path, const QString& section, const QString& key, const QString& value);
+
+} // namespace vorlik::platform::ini

@@ -1,0 +1,75 @@
+#include "platform/ProcessList.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <tlhelp32.h>
+#else
+#include <QDir>
+#include <QFile>
+#endif
+
+namespace vorlik::platform {
+
+QString ownExecutableName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+#ifdef Q_OS_WIN
+
+int countProcessesNamed(const QString& fileName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 1;
+    int count = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (QString::fromWCharArray(entry.szExeFile) == fileName)
+            ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+#else
+
+namespace {
+
+// The executable's file name of one process: the target of /proc/<pid>/exe, or, where that link
+// may not be read (another user's process), the first word of its command line.
+QString executableNameOf(const QString& processDir) {
+    QString target = QFile::symLinkTarget(processDir + QStringLiteral("/exe"));
+    if (!target.isEmpty()) {
+        // A program replaced on disk while running still is that program.
+        const QLatin1String deleted(" (deleted)");
+        if (target.endsWith(deleted))
+            target.chop(deleted.size());
+        return QFileInfo(target).fileName();
+    }
+    QFile cmdline(processDir + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray first = cmdline.readAll().split('\0').value(0);
+    return QFileInfo(QFile::decodeName(first)).fileName();
+}
+
+} // namespace
+
+int countProcessesNamed(const QString& fileName) {
+    int count = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (numeric && executableNameOf(QStringLiteral("/proc/") + entry) == fileName)
+            ++count;
+    }
+    return count;
+}
+
+#endif
+
+} // namespace vorlik::platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace vorlik::platform {
+
+// The file name (no folder) of the running program's executable.
+QString ownExecutableName();
+
+// How many running processes were started from an executable whose file name (no folder) equals
+// `fileName` exactly, letter case included. The calling process counts too.
+int countProcessesNamed(const QString& fileName);
+
+} // namespace vorlik::platform
