@@ -27,8 +27,8 @@ BENCHMARK(remoteTextFromCaptureServer)->Unit(benchmark::kMicrosecond)->Repetitio
 // The same against the real template server with its bundled content, by both routines.
 void remoteTextFromTemplateServer(benchmark::State& state, const char* path) {
     QProcess server;
-    server.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM),
-                 {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0")});
+    server.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM), {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                                                                  QStringLiteral("--port"), QStringLiteral("0")});
     if (!server.waitForStarted(5000) || !server.waitForReadyRead(5000)) {
         state.SkipWithError("template server did not start");
         return;

@@ -345,8 +345,9 @@ Response comHttpRequest(const QString& address, const RequestOptions& options) {
 
     QString block = options.extraHeaders;
     if (block.isEmpty()) {
-        block = QStringLiteral("Referer: ") + address + QStringLiteral("\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n") +
-                QStringLiteral("User-Agent: ") + QLatin1String(kRequestUserAgent) +
+        block = QStringLiteral("Referer: ") + address +
+                QStringLiteral("\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n") + QStringLiteral("User-Agent: ") +
+                QLatin1String(kRequestUserAgent) +
                 QStringLiteral("\r\nContent-Type: application/x-www-form-urlencoded");
     }
     if (userAgentIn(block).isEmpty())

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
                                         QStringLiteral("folder"), defaultRoot());
     const QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Address to listen on."),
                                         QStringLiteral("host"), defaultBase.host());
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on; 0 picks a free one."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("port"), QString::number(defaultBase.port(80)));
     parser.addOptions({rootOption, hostOption, portOption});
     parser.process(app);
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
                 response.status = 500;
                 return;
             }
-            response.set_content(file.readAll().toStdString(), vorlik::server::Site::contentTypeOf(found.file).constData());
+            response.set_content(file.readAll().toStdString(),
+                                 vorlik::server::Site::contentTypeOf(found.file).constData());
             return;
         }
         case vorlik::server::Site::Kind::Directory:

@@ -168,7 +168,8 @@ inline QByteArray LoopbackServer::response(int status, const QByteArray& body, c
 }
 
 inline QByteArray LoopbackServer::unsizedResponse(int status, const QByteArray& body) {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + loopback_detail::reasonOf(status) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + loopback_detail::reasonOf(status) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 inline QByteArray LoopbackServer::targetOf(const QByteArray& request) {

@@ -1,6 +1,6 @@
+#include "net/Http.h"
 #include "common/LoopbackServer.h"
 #include "framework/Gbk.h"
-#include "net/Http.h"
 #include "net/Printing.h"
 
 #include <gtest/gtest.h>
@@ -56,16 +56,20 @@ struct HeaderCase {
 
 TEST(HttpRequest, CompletesTheHeaderBlockInItsOrder) {
     const HeaderCase cases[] = {
-        {"defaults", {}, std::nullopt,
+        {"defaults",
+         {},
+         std::nullopt,
          "User-Agent: " + kDefaultAgent +
              "\r\nReferer: @\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n"
              "Content-Type: application/x-www-form-urlencoded\r\n"},
-        {"empty cookie text sends no Cookie line", {}, QString(),
+        {"empty cookie text sends no Cookie line",
+         {},
+         QString(),
          "User-Agent: " + kDefaultAgent +
              "\r\nReferer: @\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n"
              "Content-Type: application/x-www-form-urlencoded\r\n"},
-        {"extra headers first, own agent, cookies last",
-         QStringLiteral("User-Agent: Vorlik Test/1.0\r\nX-Shop: 店铺"), QStringLiteral("a=1; b=2"),
+        {"extra headers first, own agent, cookies last", QStringLiteral("User-Agent: Vorlik Test/1.0\r\nX-Shop: 店铺"),
+         QStringLiteral("a=1; b=2"),
          "User-Agent: Vorlik Test/1.0\r\nX-Shop: " + vorlik::gbk::encode(u"店铺") +
              "\r\nReferer: @\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n"
              "Content-Type: application/x-www-form-urlencoded\r\nCookie: a=1; b=2\r\n"},
@@ -126,8 +130,7 @@ TEST(HttpRequest, ConnectsToTheLowerCasedHostAndKeepsThePathCase) {
     EXPECT_EQ(net::httpRequest(address).body, "ok");
     const QByteArray expectedStart =
         "GET /Mixed/Case.TXT HTTP/1.1\r\nHost: localhost:" + QByteArray::number(server.port()) + "\r\n";
-    EXPECT_TRUE(server.lastRequest().startsWith(expectedStart))
-        << server.lastRequest().constData();
+    EXPECT_TRUE(server.lastRequest().startsWith(expectedStart)) << server.lastRequest().constData();
 }
 
 TEST(HttpRequest, PostSendsTheBodyBytesOrElseTheBodyText) {
@@ -165,8 +168,8 @@ TEST(ComHttpRequest, SendsTheDefaultHeadersCookieFirst) {
     net::RequestOptions options;
     options.cookies = QStringLiteral("t=9");
     EXPECT_EQ(net::comHttpRequest(address, options).body, "picture");
-    EXPECT_EQ(server.lastRequest(), "GET /p.jpg HTTP/1.1\r\n" + hostLine(server) + "\r\nCookie: t=9\r\nReferer: " +
-                                        address.toLatin1() +
+    EXPECT_EQ(server.lastRequest(), "GET /p.jpg HTTP/1.1\r\n" + hostLine(server) +
+                                        "\r\nCookie: t=9\r\nReferer: " + address.toLatin1() +
                                         "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nUser-Agent: " + kDefaultAgent +
                                         "\r\nContent-Type: application/x-www-form-urlencoded\r\n\r\n");
 
@@ -206,7 +209,8 @@ TEST(Cookies, MergeRules) {
         {QStringLiteral("flag; k=v"), QStringLiteral("flag=1"), QStringLiteral("flag=1; k=v")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(net::mergeCookies(c.old, c.fresh), c.expected) << c.old.toStdString() << " + " << c.fresh.toStdString();
+        EXPECT_EQ(net::mergeCookies(c.old, c.fresh), c.expected)
+            << c.old.toStdString() << " + " << c.fresh.toStdString();
 }
 
 TEST(Redirects, FollowedUnlessTurnedOff) {
@@ -219,7 +223,8 @@ TEST(Redirects, FollowedUnlessTurnedOff) {
 
     const net::Response followed = net::httpRequest(old);
     EXPECT_EQ(followed.body, "arrived");
-    EXPECT_TRUE(followed.responseHeaders.startsWith(QStringLiteral("HTTP/1.1 200"))) << followed.responseHeaders.toStdString();
+    EXPECT_TRUE(followed.responseHeaders.startsWith(QStringLiteral("HTTP/1.1 200")))
+        << followed.responseHeaders.toStdString();
     EXPECT_TRUE(followed.responseHeaders.contains(QStringLiteral("X-Final: yes\r\n")));
     EXPECT_EQ(followed.redirectTarget, followed.responseHeaders); // no Location in the last answer
 

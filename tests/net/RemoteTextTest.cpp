@@ -1,7 +1,7 @@
+#include "net/RemoteText.h"
 #include "common/LoopbackServer.h"
 #include "framework/Gbk.h"
 #include "net/NetServices.h"
-#include "net/RemoteText.h"
 #include "net/Printing.h"
 #include "net/TemplateServer.h"
 
@@ -16,12 +16,9 @@ TEST(RemoteText, EachPathGoesThroughTheRoutineOfThePathTable) {
         QByteArray requestLineEnd;
     };
     const Case cases[] = {
-        {net::paths::kVersionFlag, " HTTP/1.0\r\n"},
-        {net::paths::kAdvertSwitch, " HTTP/1.1\r\n"},
-        {net::paths::kCarouselAddress, " HTTP/1.1\r\n"},
-        {net::paths::kCarouselPage, " HTTP/1.1\r\n"},
-        {net::paths::kAnnouncementPage, " HTTP/1.0\r\n"},
-        {"/ruanjian/1.9/fudong_taobao.txt", " HTTP/1.0\r\n"},
+        {net::paths::kVersionFlag, " HTTP/1.0\r\n"},      {net::paths::kAdvertSwitch, " HTTP/1.1\r\n"},
+        {net::paths::kCarouselAddress, " HTTP/1.1\r\n"},  {net::paths::kCarouselPage, " HTTP/1.1\r\n"},
+        {net::paths::kAnnouncementPage, " HTTP/1.0\r\n"}, {"/ruanjian/1.9/fudong_taobao.txt", " HTTP/1.0\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

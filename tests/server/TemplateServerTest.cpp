@@ -1,8 +1,11 @@
 // The built vorlik-template-server, run as a separate process on an ephemeral loopback port.
+#include "net/TemplateServer.h"
 #include "common/LoopbackServer.h"
 #include "framework/Gbk.h"
+#include "framework/Text.h"
 #include "net/Http.h"
 #include "net/Printing.h"
+#include "net/RemoteText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,6 @@
 namespace net = vorlik::net;
 
 namespace {
-
 
 class RunningServer {
 public:
@@ -91,6 +93,16 @@ TEST(TemplateServer, ServesBundledPagesAndFilesByteForByte) {
         EXPECT_TRUE(response.body == expected) << c.path.toStdString();
         EXPECT_TRUE(response.responseHeaders.contains(QStringLiteral("charset=gbk"))) << c.path.toStdString();
     }
+    // What the assistant reads out of the bundled texts: the carousel address, and the advert's
+    // markers, which are the first "~" and "@" pairs of the whole page.
+    const QString carousel = net::remoteText(server.base(), QLatin1String(net::paths::kCarouselPage));
+    EXPECT_TRUE(vorlik::text::between(carousel, QStringLiteral("~"), QStringLiteral("~")).startsWith(u"http"));
+    EXPECT_TRUE(vorlik::text::between(carousel, QStringLiteral("@"), QStringLiteral("@")).startsWith(u"http"));
+    const QString carouselAddress =
+        vorlik::text::between(net::remoteText(server.base(), QLatin1String(net::paths::kCarouselAddress)),
+                              QStringLiteral("【"), QStringLiteral("】"));
+    EXPECT_TRUE(carouselAddress.endsWith(QLatin1String(net::paths::kCarouselPage))) << carouselAddress.toStdString();
+
     // A folder named without its final "/" is sent there, so that relative addresses in it work.
     const QByteArray folder = server.raw("/ruanjian/1.9/lunbo_shoujiao");
     EXPECT_TRUE(folder.startsWith("HTTP/1.1 301")) << folder.constData();
