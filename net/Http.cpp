@@ -313,19 +313,23 @@ Response httpRequest(const QString& address, const RequestOptions& options) {
     return response;
 }
 
-Response comHttpRequest(const QString& address, const RequestOptions& options) {
-    Response response;
-    response.cookies = options.cookies.value_or(QString());
-    if (!hasWebScheme(address))
-        return response;
-
+Limits detail::comHttpLimits(const RequestOptions& options) {
     Limits limits = options.limits;
     if (options.timeoutSeconds != -1) {
         const std::chrono::seconds bound(options.timeoutSeconds < 1 ? 15 : options.timeoutSeconds);
         limits.connect = bound;
         limits.total = bound;
     }
-    Transfer transfer(limits);
+    return limits;
+}
+
+Response comHttpRequest(const QString& address, const RequestOptions& options) {
+    Response response;
+    response.cookies = options.cookies.value_or(QString());
+    if (!hasWebScheme(address))
+        return response;
+
+    Transfer transfer(detail::comHttpLimits(options));
     if (!transfer.valid())
         return response;
     CURL* h = transfer.handle();

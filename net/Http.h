@@ -81,6 +81,8 @@ struct Endpoint {
 Endpoint requestEndpoint(const QString& address);
 
 namespace detail {
+// The bounds comHttpRequest applies for its time-out rule.
+Limits comHttpLimits(const RequestOptions& options);
 // httpGet with the status kept, for the one caller that must tell an error page from content.
 Response httpGetResponse(const QString& address, const Limits& limits);
 } // namespace detail

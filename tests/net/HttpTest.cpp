@@ -40,6 +40,14 @@ TEST(HttpGet, SendsAnOldStyleHttp10RequestAndReturnsAnyBody) {
     EXPECT_EQ(body, "missing page");
 }
 
+TEST(HttpGet, EscapesBlanksAndGbkInTypedAddresses) {
+    LoopbackServer server;
+    server.setFallback(LoopbackServer::response(200, "x"));
+    EXPECT_EQ(net::httpGet(server.base() + QStringLiteral("/图片/a b.jpg?q=%41")), "x");
+    EXPECT_TRUE(server.lastRequest().startsWith("GET /%CD%BC%C6%AC/a%20b.jpg?q=%41 HTTP/1.0\r\n"))
+        << server.lastRequest().constData();
+}
+
 TEST(HttpGet, AddressWithoutSchemeGivesNothing) {
     LoopbackServer server;
     server.setFallback(LoopbackServer::response(200, "x"));
@@ -178,6 +186,23 @@ TEST(ComHttpRequest, SendsTheDefaultHeadersCookieFirst) {
     net::comHttpRequest(address, options);
     EXPECT_EQ(LoopbackServer::headerBlockOf(server.lastRequest()),
               QByteArray(hostLine(server) + "\r\nUser-Agent: " + kDefaultAgent + "\r\nCookie: t=9\r\nX-A: 1\r\nX-B:"));
+}
+
+TEST(ComHttpRequest, TimeOutRule) {
+    struct Case {
+        int timeoutSeconds;
+        std::chrono::milliseconds expected;
+    };
+    const Case cases[] = {{-1, 1234ms}, {0, 15s}, {-7, 15s}, {3, 3s}};
+    for (const Case& c : cases) {
+        net::RequestOptions options;
+        options.limits.connect = 1234ms;
+        options.limits.total = 1234ms;
+        options.timeoutSeconds = c.timeoutSeconds;
+        const net::Limits limits = net::detail::comHttpLimits(options);
+        EXPECT_EQ(limits.connect, c.expected) << c.timeoutSeconds;
+        EXPECT_EQ(limits.total, c.expected) << c.timeoutSeconds;
+    }
 }
 
 TEST(Cookies, ResponseCookiesAreCollectedAndMerged) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using vorlik::testing::LoopbackServer;
 namespace net = vorlik::net;
 
@@ -68,4 +71,19 @@ TEST(NetServices, UsesTheGivenBaseAddressForTextsAndFullAddressesForPages) {
     EXPECT_TRUE(server.lastRequest().contains(" HTTP/1.1\r\n"));
 
     EXPECT_EQ(net::NetServices().templateServer(), net::NetServices::defaultTemplateServer());
+}
+
+TEST(NetServices, CallsFromSeveralThreadsAtOnce) {
+    LoopbackServer server;
+    server.setFallback(LoopbackServer::response(200, vorlik::gbk::encode(u"并发")));
+    net::NetServices services(server.base());
+    std::vector<QString> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = services.remoteText(QStringLiteral("/t%1.txt").arg(i)); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QString& result : results)
+        EXPECT_EQ(result, QStringLiteral("并发"));
+    EXPECT_EQ(server.requests().size(), 8);
 }
