@@ -2,6 +2,10 @@
 
 #include "framework/ui/ToolWindow.h"
 #include "generators/fullscreen/UniversalFullScreenWindow.h"
+#include "generators/video/BackToTopWindow.h"
+#include "generators/video/HomeVideoPosterWindow.h"
+#include "generators/video/HotSpotBorderRemoverWindow.h"
+#include "generators/video/ModuleGapRemoverWindow.h"
 
 #include <QWidget>
 
@@ -18,18 +22,18 @@ const ToolEntry kTools[] = {
     // page 1: code generation, first page
     {1, 1, 1, u"通用全屏代码按钮", u"通用全屏代码", u"天猫淘宝通用全屏代码", true, make<fullscreen::UniversalFullScreenWindow>},
     {1, 1, 2, u"通用轮播代码按钮", u"通用轮播代码", u"天猫淘宝通用轮播代码", false, nullptr},
-    {1, 1, 3, u"首页视频海报按钮", u"首页视频海报", u"首页视频海报", true, nullptr},
+    {1, 1, 3, u"首页视频海报按钮", u"首页视频海报", u"首页视频海报", true, make<video::HomeVideoPosterWindow>},
     {1, 1, 4, u"二维码收藏按钮", u"二维码/收藏", u"生成天猫淘宝各种二维码和收藏链接", true, nullptr},
     {1, 1, 5, u"多层固定背景代码按钮", u"多层固定背景", u"多层固定背景代码生成", false, nullptr},
-    {1, 2, 1, u"消除热点边框按钮", u"消除热点边框", u"消除热点边框", true, nullptr},
-    {1, 2, 2, u"消除模块间隙按钮", u"消除模块间隙", u"天猫淘宝消除模块间隙（不能消除系统模块、基础版导航下10像素）", true, nullptr},
+    {1, 2, 1, u"消除热点边框按钮", u"消除热点边框", u"消除热点边框", true, make<video::HotSpotBorderRemoverWindow>},
+    {1, 2, 2, u"消除模块间隙按钮", u"消除模块间隙", u"天猫淘宝消除模块间隙（不能消除系统模块、基础版导航下10像素）", true, make<video::ModuleGapRemoverWindow>},
     {1, 2, 3, u"天猫品牌关注按钮", u"天猫品牌关注", u"天猫品牌关注", true, nullptr},
     {1, 2, 4, u"旺旺代码生成按钮", u"旺旺代码生成", u"旺旺代码生成", true, nullptr},
     {1, 2, 5, u"图文滚动代码生成按钮", u"图文滚动代码", u"图文滚动代码生成", false, nullptr},
     {1, 3, 1, u"淘宝留言板按钮", u"淘宝留言板", u"淘宝留言板", true, nullptr},
     {1, 3, 2, u"添加购物车按钮", u"添加购物车", u"天猫淘宝添加购物车", true, nullptr},
     {1, 3, 3, u"固定背景按钮", u"固定背景代码", u"生成天猫淘宝固定背景代码", true, nullptr},
-    {1, 3, 4, u"返回顶部代码按钮", u"返回顶部代码", u"返回顶部代码（天猫淘宝通用）", true, nullptr},
+    {1, 3, 4, u"返回顶部代码按钮", u"返回顶部代码", u"返回顶部代码（天猫淘宝通用）", true, make<video::BackToTopWindow>},
     {1, 3, 5, u"弹出层代码按钮", u"弹出层代码", u"天猫淘宝弹出层代码（不支持详情页）", true, nullptr},
     // page 2: code generation, second page
     {2, 1, 1, u"店铺搜索框按钮1", u"店铺搜索框", u"生成天猫淘宝通用搜索框代码", false, nullptr},
