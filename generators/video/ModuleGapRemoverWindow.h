@@ -1,0 +1,31 @@
+#pragma once
+
+#include "framework/ui/ToolWindow.h"
+#include "generators/video/ModuleGapRemover.h"
+
+#include <memory>
+
+namespace Ui {
+class ModuleGapRemoverWindow;
+}
+
+namespace vorlik::video {
+
+class ModuleGapRemoverWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit ModuleGapRemoverWindow(Services& services, QWidget* parent = nullptr);
+    ~ModuleGapRemoverWindow() override;
+
+    std::optional<Outcome> generate(const FormState& state) override;
+
+private:
+    // The checks run here at once; only the template fetch goes to the background.
+    void startGeneration();
+    void clear();
+
+    std::unique_ptr<Ui::ModuleGapRemoverWindow> ui;
+    ModuleGapRemover m_tool;
+};
+
+} // namespace vorlik::video
