@@ -1,5 +1,7 @@
 #include "app/BrowserView.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace vorlik::app {
@@ -15,12 +17,32 @@ bool BrowserView::engineEnabled() {
     return s_engineEnabled;
 }
 
-BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {
-    if (s_engineEnabled) {
-        m_view = new QWebEngineView(this);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        m_view->setGeometry(rect());
+BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {}
+
+void BrowserView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (s_engineEnabled && !m_engineRequested) {
+        m_engineRequested = true;
+        // Starting the engine takes a noticeable moment: wait until the window has been painted once.
+        window()->installEventFilter(this);
     }
+}
+
+bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == window()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &BrowserView::createEngine);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BrowserView::createEngine() {
+    m_view = new QWebEngineView(this);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->setGeometry(rect());
+    if (!m_address.isEmpty())
+        m_view->setUrl(m_address);
+    m_view->show();
 }
 
 void BrowserView::setAddress(const QUrl& address) {

@@ -7,8 +7,9 @@ class QWebEngineView;
 
 namespace vorlik::app {
 
-// An embedded browser. The engine is created only when the program allows it: tests and the
-// command line switch it off and still see which address was loaded and when pages were reloaded.
+// An embedded browser. The engine starts only once the view has been shown, so that it does not hold up
+// the first appearance of the window, and only when the program allows it: tests and the command line
+// switch it off and still see which address was loaded and when pages were reloaded.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +25,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createEngine();
+
     QWebEngineView* m_view = nullptr;
+    bool m_engineRequested = false;
     QUrl m_address;
     int m_reloads = 0;
 };
