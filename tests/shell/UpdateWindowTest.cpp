@@ -1,0 +1,132 @@
+#include "app/UpdateWindow.h"
+#include "common/LoopbackServer.h"
+#include "framework/Gbk.h"
+#include "net/Download.h"
+#include "net/NetServices.h"
+#include "platform/TestDoubles.h"
+#include "ui_UpdateWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using vorlik::app::UpdateWindow;
+using vorlik::testing::LoopbackServer;
+
+namespace {
+
+class UpdateWindowTest : public ::testing::Test {
+public:
+    UpdateWindowTest() {
+        payload = QByteArray(300 * 1024, '\0');
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            payload[i] = char(i * 31 % 251);
+        server.route("/ruanjian/gengxinneirong.txt",
+                     LoopbackServer::response(200, vorlik::gbk::encode(u"2.1版【修复了若干问题\r\n新增两个工具】")));
+        server.route("/ruanjian/xiazai_url.txt",
+                     LoopbackServer::response(200, (server.base() + QStringLiteral("/files/new.exe\r\n")).toLatin1()));
+        server.route("/files/new.exe", LoopbackServer::response(200, payload));
+        publish(QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex());
+    }
+
+    void publish(const QByteArray& hash) { server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(200, hash)); }
+    QString target() const { return dir.filePath(UpdateWindow::targetFileName()); }
+
+    // Runs the window until it closes itself; false when it did not within the time.
+    bool runToEnd(UpdateWindow& window) {
+        QSignalSpy closed(&window, &UpdateWindow::closed);
+        return closed.wait(10000) || closed.count() > 0;
+    }
+
+    LoopbackServer server;
+    vorlik::net::NetServices services{server.base()};
+    QTemporaryDir dir;
+    QByteArray payload;
+    vorlik::platform::MessageRecorder messages;
+    vorlik::platform::BrowserRecorder browser;
+};
+
+} // namespace
+
+TEST_F(UpdateWindowTest, VerifiedDownloadIsAnnouncedAndOpened) {
+    UpdateWindow window(services, target());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("软件在线更新"));
+    EXPECT_EQ(window.form().更新内容编辑框1->toPlainText(), QStringLiteral("修复了若干问题\n新增两个工具"));
+    EXPECT_EQ(window.progressTimer()->interval(), 200);
+
+    // Sent to the background, the download goes on and still ends with the message.
+    QTest::mouseClick(window.form().后台下载按钮1, Qt::LeftButton);
+    EXPECT_TRUE(window.isMinimized());
+
+    ASSERT_TRUE(runToEnd(window));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].caption, QStringLiteral("更新完毕！"));
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("新版本已经下载完毕，请删除旧版！"));
+    EXPECT_EQ(browser.opened, QStringList{target()});
+    QFile file(target());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), payload);
+    EXPECT_EQ(window.totalSize(), double(payload.size()));
+    EXPECT_EQ(window.form().软件更新进度条1->value(), 100);
+    EXPECT_EQ(window.form().透明标签1->text(), QStringLiteral("正在下载新版软件，已完成100% "));
+}
+
+TEST_F(UpdateWindowTest, UnverifiedOrFailedDownloadStartsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(UpdateWindowTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"hash mismatch", [](UpdateWindowTest& t) { t.publish(QByteArray(64, 'a')); }},
+        {"no hash published", [](UpdateWindowTest& t) { t.publish(""); }},
+        {"hash page missing",
+         [](UpdateWindowTest& t) { t.server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(404, "")); }},
+        {"download fails", [](UpdateWindowTest& t) { t.server.route("/files/new.exe", LoopbackServer::response(404, "gone")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange(*this);
+        messages.messages.clear();
+        browser.opened.clear();
+        {
+            UpdateWindow window(services, target());
+            window.show();
+            ASSERT_TRUE(runToEnd(window));
+        }
+        EXPECT_TRUE(browser.opened.isEmpty());
+        EXPECT_FALSE(QFile::exists(target()));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].caption, QStringLiteral("更新失败！"));
+        EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("未运行")) ||
+                    messages.messages[0].text.contains(QStringLiteral("下载失败")))
+            << messages.messages[0].text.toStdString();
+        // Back to a good state for the next case.
+        server.route("/files/new.exe", LoopbackServer::response(200, payload));
+    }
+}
+
+TEST_F(UpdateWindowTest, ClosingWhileDownloadingStopsAndLeavesNoFile) {
+    LoopbackServer silent; // takes the download's connection and never answers
+    silent.setSilent(true);
+    server.route("/ruanjian/xiazai_url.txt", LoopbackServer::response(200, (silent.base() + u"/new.exe").toLatin1()));
+    auto window = std::make_unique<UpdateWindow>(services, target());
+    window->show();
+    QTest::qWait(300);
+    EXPECT_TRUE(window->download().isRunning());
+    EXPECT_EQ(window->form().透明标签1->text(), QStringLiteral("正在下载新版软件，已完成0% "));
+    window->close();
+    window.reset(); // what the start-up does after the window closed
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(browser.opened.isEmpty());
+}
