@@ -9,6 +9,7 @@
 #include "generators/video/HomeVideoPosterWindow.h"
 #include "generators/video/HotSpotBorderRemoverWindow.h"
 #include "generators/video/ModuleGapRemoverWindow.h"
+#include "generators/video/PosterVideoPositionerWindow.h"
 
 #include <QWidget>
 
@@ -45,7 +46,7 @@ const ToolEntry kTools[] = {
     {2, 1, 4, u"添加倒计时按钮", u"添加倒计时", u"天猫淘宝添加倒计时", true, nullptr},
     {2, 1, 5, u"基础版店招全屏按钮1", u"基础版店招全屏", u"基础版店招全屏代码生成", false, make<fullscreen::ShopSignFullScreenWindow>},
     {2, 2, 1, u"开关灯效果按钮", u"开关灯效果", u"生成开关灯代码", false, nullptr},
-    {2, 2, 2, u"海报视频定位按钮", u"海报视频定位", u"海报视频定位器", false, nullptr},
+    {2, 2, 2, u"海报视频定位按钮", u"海报视频定位", u"海报视频定位器", false, make<video::PosterVideoPositionerWindow>},
     {2, 2, 3, u"自动上下浮动代码按钮", u"自动上下浮动", u"自动上下浮动代码", false, nullptr},
     {2, 2, 4, u"鼠滑切换视图按钮", u"鼠滑切换视图", u"鼠滑切换视图（180度/360度）", false, nullptr},
     {2, 2, 5, u"更多正在开发中按钮", u"更多正在开发中", u"", false, nullptr},
