@@ -84,10 +84,8 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
     setFixedSize(screenArea.width(), screenArea.height() - 40);
 
     // Sample addresses follow the configured marketplace hosts.
-    ui->海报地址编辑框->setText(QString::fromUtf8(config::kPictureServer) +
-                                 u"/imgextra/i4/vorlik/haibao_1920x500.jpg");
-    ui->视频地址编辑框->setText(QString::fromUtf8(config::kVideoHost) +
-                                 u"/play/u/2153358/p/2/e/6/t/7/50013826145.swf");
+    ui->海报地址编辑框->setText(QString::fromUtf8(config::kPictureServer) + u"/imgextra/i4/vorlik/haibao_1920x500.jpg");
+    ui->视频地址编辑框->setText(QString::fromUtf8(config::kVideoHost) + u"/play/u/2153358/p/2/e/6/t/7/50013826145.swf");
     ui->视频图片框->setPixmap(videoMarker());
     ui->视频图片框->installEventFilter(this);
 
@@ -99,12 +97,10 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
                        PosterVideoPositioner::toPixels(ui->定位视频高度编辑框->text()));
 
     connect(ui->海报地址编辑框, &QLineEdit::textChanged, this, &PosterVideoPositionerWindow::loadPoster);
-    connect(ui->定位视频宽度编辑框, &QLineEdit::textChanged, this, [video](const QString& text) {
-        video->resize(PosterVideoPositioner::toPixels(text), video->height());
-    });
-    connect(ui->定位视频高度编辑框, &QLineEdit::textChanged, this, [video](const QString& text) {
-        video->resize(video->width(), PosterVideoPositioner::toPixels(text));
-    });
+    connect(ui->定位视频宽度编辑框, &QLineEdit::textChanged, this,
+            [video](const QString& text) { video->resize(PosterVideoPositioner::toPixels(text), video->height()); });
+    connect(ui->定位视频高度编辑框, &QLineEdit::textChanged, this,
+            [video](const QString& text) { video->resize(video->width(), PosterVideoPositioner::toPixels(text)); });
     connect(left, &QLineEdit::textChanged, this, [this, left] { distanceChanged(left, true, 100); });
     connect(top, &QLineEdit::textChanged, this, [this, top] { distanceChanged(top, false, 50); });
 

@@ -23,15 +23,16 @@
 #include <QThreadPool>
 
 using namespace vorlik;
-using vorlik::testing::LoopbackServer;
 using video::PosterVideoPositioner;
+using vorlik::testing::LoopbackServer;
 
 namespace {
 
 // The bundled template exactly as the template server hands it out.
 QByteArray bundledTemplate() {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
-        QStringLiteral("../../server/content/ruanjian/1.9/haibao_shipin.txt"));
+    const QString path = QFileInfo(QStringLiteral(__FILE__))
+                             .dir()
+                             .filePath(QStringLiteral("../../server/content/ruanjian/1.9/haibao_shipin.txt"));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -95,8 +96,8 @@ TEST_F(PosterLoopbackTest, FillsTheServedTemplate) {
     EXPECT_TRUE(server.lastRequest().startsWith("GET /ruanjian/1.9/haibao_shipin.txt HTTP/1.0\r\n"));
 
     const QString code = QGuiApplication::clipboard()->text();
-    for (const char16_t* word : {u"视频海报宽度", u"视频海报高度", u"视频宽度", u"视频高度", u"视频海报地址", u"视频地址",
-                                 u"视频左边距", u"视频上边距", u"偏移值"})
+    for (const char16_t* word : {u"视频海报宽度", u"视频海报高度", u"视频宽度", u"视频高度", u"视频海报地址",
+                                 u"视频地址", u"视频左边距", u"视频上边距", u"偏移值"})
         EXPECT_FALSE(code.contains(QString::fromUtf16(word))) << QString::fromUtf16(word).toStdString();
     EXPECT_TRUE(code.contains(u"width:975px;height:500px;")) << code.toStdString();
     EXPECT_TRUE(code.contains(u"left:-487.5px;"));

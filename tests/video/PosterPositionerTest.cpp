@@ -52,9 +52,9 @@ FormState filledForm() {
 TEST(PosterVideoPositioner, ChecksEveryFieldInOrderBeforeAnyFetch) {
     // Emptying the fields from the last to the first: each time the first empty one is named.
     const std::pair<const char16_t*, const char16_t*> order[] = {
-        {u"定位海报宽度编辑框", u"请输入海报宽度"}, {u"定位海报高度编辑框", u"请输入海报高度"},
-        {u"海报地址编辑框", u"请输入海报地址"},     {u"定位视频宽度编辑框", u"请输入视频宽度"},
-        {u"定位视频高度编辑框", u"请输入视频高度"}, {u"视频地址编辑框", u"请输入视频地址"},
+        {u"定位海报宽度编辑框", u"请输入海报宽度"},     {u"定位海报高度编辑框", u"请输入海报高度"},
+        {u"海报地址编辑框", u"请输入海报地址"},         {u"定位视频宽度编辑框", u"请输入视频宽度"},
+        {u"定位视频高度编辑框", u"请输入视频高度"},     {u"视频地址编辑框", u"请输入视频地址"},
         {u"视频距离海报左边编辑框", u"请输入左边距离"}, {u"视频距离海报顶边编辑框", u"请输入顶边距离"},
     };
     fakes::FakeServices services;
@@ -100,7 +100,8 @@ TEST(PosterVideoPositioner, FillsEveryOccurrenceInTableOrder) {
     for (const Case& c : cases) {
         FormState f = filledForm();
         f.setText(QString::fromUtf16(c.field), c.value);
-        const QString word = QString::fromUtf16(c.field) == u"定位海报宽度编辑框" ? u"视频海报宽度"_qs : u"视频左边距"_qs;
+        const QString word =
+            QString::fromUtf16(c.field) == u"定位海报宽度编辑框" ? u"视频海报宽度"_qs : u"视频左边距"_qs;
         EXPECT_EQ(PosterVideoPositioner::fill(word + u"|偏移值"_qs, f), c.expected) << c.value.toStdString();
     }
     // The poster address goes in before the video address: the word "视频地址" inside it is filled too.
@@ -153,8 +154,8 @@ TEST(PosterVideoPositioner, RewritesPlayAndStyleCodes) {
 
 TEST(PosterVideoPositioner, PixelsAreCutTowardZero) {
     const std::pair<QString, int> cases[] = {
-        {u"12.9"_qs, 12}, {u"-12.9"_qs, -12}, {u"7px"_qs, 7}, {u"abc"_qs, 0}, {u""_qs, 0},
-        {u"１２０"_qs, 120}, {u"1e300"_qs, 100000}, {u"inf"_qs, 0},
+        {u"12.9"_qs, 12}, {u"-12.9"_qs, -12},  {u"7px"_qs, 7},        {u"abc"_qs, 0},
+        {u""_qs, 0},      {u"１２０"_qs, 120}, {u"1e300"_qs, 100000}, {u"inf"_qs, 0},
     };
     for (const auto& [text, pixels] : cases)
         EXPECT_EQ(PosterVideoPositioner::toPixels(text), pixels) << text.toStdString();
@@ -257,8 +258,7 @@ protected:
         settle(); // no fetch may outlive the services
     }
 
-    template <class T = QLineEdit>
-    T* control(const char16_t* name) const {
+    template <class T = QLineEdit> T* control(const char16_t* name) const {
         T* found = window->findChild<T*>(QString::fromUtf16(name));
         EXPECT_NE(found, nullptr) << QString::fromUtf16(name).toStdString();
         return found;
@@ -324,9 +324,9 @@ TEST_F(PosterWindowTest, DistancesThatSortBeforeZeroAreReset) {
         int expected;
     };
     const Case cases[] = {
-        {true, u""_qs, true, 100},  {false, u""_qs, true, 50},   {true, u" 5"_qs, true, 100},
+        {true, u""_qs, true, 100},   {false, u""_qs, true, 50},   {true, u" 5"_qs, true, 100},
         {false, u"-3"_qs, true, 50}, {false, u"+3"_qs, true, 50}, {true, u".5"_qs, true, 100},
-        {true, u"0"_qs, false, 0},  {false, u"0"_qs, false, 0},  {true, u"750"_qs, false, 750},
+        {true, u"0"_qs, false, 0},   {false, u"0"_qs, false, 0},  {true, u"750"_qs, false, 750},
     };
     for (const Case& c : cases) {
         messages.messages.clear();
@@ -452,7 +452,8 @@ TEST_F(PosterWindowTest, GeneratesWithoutFreezingAndReportsAFailedFetch) {
     EXPECT_TRUE(button->isEnabled());
 
     messages.messages.clear();
-    services.texts.insert(PosterVideoPositioner::kTemplatePath, u"视频海报宽度 偏移值 视频左边距 视频上边距 视频地址"_qs);
+    services.texts.insert(PosterVideoPositioner::kTemplatePath,
+                          u"视频海报宽度 偏移值 视频左边距 视频上边距 视频地址"_qs);
     left()->setText(u"300"_qs);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(done.wait(5000));
