@@ -27,9 +27,11 @@ void ModuleGapRemoverWindow::startGeneration() {
         return;
     }
     // A slow or dead template server must not freeze the window; the button stays off meanwhile.
-    runInBackground([tool = m_tool, state, &services = services()] {
-        return tool.fill(state, services.remoteText(ModuleGapRemover::kTemplatePath));
-    }, ui->点击生成按钮1);
+    runInBackground(
+        [tool = m_tool, state, &services = services()] {
+            return tool.fill(state, services.remoteText(ModuleGapRemover::kTemplatePath));
+        },
+        ui->点击生成按钮1);
 }
 
 void ModuleGapRemoverWindow::clear() {

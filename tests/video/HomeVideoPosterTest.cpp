@@ -1,14 +1,15 @@
-#include "generators/video/HomeVideoPosterWindow.h"
-#include "common/FakeServices.h"
-#include "vorlik/BuildConfig.h"
 #include "VideoToolsFixture.h"
+#include "common/FakeServices.h"
+#include "generators/video/HomeVideoPosterWindow.h"
+#include "vorlik/BuildConfig.h"
 
 using namespace vorlik;
 
 namespace {
 
-constexpr const char16_t* kFields[] = {u"视频海报宽度编辑框", u"视频海报高度编辑框", u"视频宽度编辑框", u"视频高度编辑框",
-                                       u"视频顶部编辑框",     u"视频左边编辑框",     u"视频海报地址编辑框", u"视频地址编辑框"};
+constexpr const char16_t* kFields[] = {u"视频海报宽度编辑框", u"视频海报高度编辑框", u"视频宽度编辑框",
+                                       u"视频高度编辑框",     u"视频顶部编辑框",     u"视频左边编辑框",
+                                       u"视频海报地址编辑框", u"视频地址编辑框"};
 
 class HomeVideoPosterTest : public vorlik::testing::WindowFixture<video::HomeVideoPosterWindow> {
 protected:
@@ -29,7 +30,7 @@ TEST_F(HomeVideoPosterTest, WindowAsDesigned) {
 }
 
 TEST_F(HomeVideoPosterTest, ChecksInOrderWithTheirFocus) {
-    const char16_t* prompts[] = {u"请输入海报宽度", u"请输入海报高度",     u"请输入视频宽度",   u"请输入视频高度",
+    const char16_t* prompts[] = {u"请输入海报宽度",     u"请输入海报高度",   u"请输入视频宽度", u"请输入视频高度",
                                  u"请输入视频顶部距离", u"请输入视频左距离", u"请输入海报地址", u"请输入视频地址"};
     // Field i is left empty, everything after it is filled: only the first gap is reported.
     for (int empty = 0; empty < 8; ++empty) {
@@ -87,12 +88,16 @@ TEST_F(HomeVideoPosterTest, GeneratesTheFullTemplate) {
     const QString expected =
         u"<div data-title=\"Vorlik海报视频代码生成器 QQ"_qs + QString::fromUtf8(config::kContactNumber) +
         u"\" style=\"height:540px;\">\r\n"
-        "   <div class=\"footer-more-trigger sn-simple-logo\" style=\"width:990px;height:540px;left:50%;top:auto;border:none;padding:0;\">\r\n"
-        "      <div class=\"footer-more-trigger sn-simple-logo\" style=\"width:990px;height:540px;left:-960px;top:auto;border:none;padding:0;background:url(http://p.example/poster.jpg);\">\r\n"
+        "   <div class=\"footer-more-trigger sn-simple-logo\" "
+        "style=\"width:990px;height:540px;left:50%;top:auto;border:none;padding:0;\">\r\n"
+        "      <div class=\"footer-more-trigger sn-simple-logo\" "
+        "style=\"width:990px;height:540px;left:-960px;top:auto;border:none;padding:0;background:url(http://p.example/"
+        "poster.jpg);\">\r\n"
         "         <div style=\"width:480px;height:270px;margin-left:abcpx;margin-top: 40px;\">\r\n"
         "            <embed allowscriptaccess=\"never\" flashvars=\"scene=taobao_shop\" width=\"480\" height=\"270\" pluginspage=\"http://"_qs +
         flashHost +
-        u"/go/getflashplayer\" quality=\"high\" src=\"http://v.example/clip.swf\" type=\"application/x-shockwave-flash\" wmode=\"transparent\">\r\n"
+        u"/go/getflashplayer\" quality=\"high\" src=\"http://v.example/clip.swf\" "
+        u"type=\"application/x-shockwave-flash\" wmode=\"transparent\">\r\n"
         "            </embed>\r\n"
         "         </div>\r\n"
         "      </div>\r\n"

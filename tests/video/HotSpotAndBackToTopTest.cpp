@@ -1,7 +1,7 @@
+#include "VideoToolsFixture.h"
+#include "common/FakeServices.h"
 #include "generators/video/BackToTopWindow.h"
 #include "generators/video/HotSpotBorderRemoverWindow.h"
-#include "common/FakeServices.h"
-#include "VideoToolsFixture.h"
 
 using namespace vorlik;
 
@@ -30,7 +30,8 @@ TEST_F(HotSpotBorderRemoverTest, EveryLowerCaseAreaTagLosesItsOutline) {
     const Case cases[] = {
         {u"<map name=\"m1\"><area shape=\"rect\" coords=\"0,0,10,10\" href=\"#a\"></map>"_qs,
          u"<map name=\"m1\"><area style=\"outline:none;\" shape=\"rect\" coords=\"0,0,10,10\" href=\"#a\"></map>"_qs},
-        {u"<area shape=a><area\nhref=b>"_qs, u"<area style=\"outline:none;\" shape=a><area style=\"outline:none;\"\nhref=b>"_qs},
+        {u"<area shape=a><area\nhref=b>"_qs,
+         u"<area style=\"outline:none;\" shape=a><area style=\"outline:none;\"\nhref=b>"_qs},
         {u"<AREA shape=\"rect\"><Area href=x>"_qs, u"<AREA shape=\"rect\"><Area href=x>"_qs}, // letter case counts
         {u"no tags here"_qs, u"no tags here"_qs}, // copied unchanged, still a success
     };

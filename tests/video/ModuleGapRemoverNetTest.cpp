@@ -1,7 +1,7 @@
-#include "generators/video/ModuleGapRemoverWindow.h"
-#include "common/LoopbackServer.h"
-#include "net/NetServices.h"
 #include "VideoToolsFixture.h"
+#include "common/LoopbackServer.h"
+#include "generators/video/ModuleGapRemoverWindow.h"
+#include "net/NetServices.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "generators/video/ModuleGapRemoverWindow.h"
-#include "common/FakeServices.h"
 #include "VideoToolsFixture.h"
+#include "common/FakeServices.h"
+#include "generators/video/ModuleGapRemoverWindow.h"
 
 using namespace vorlik;
 
@@ -57,7 +57,7 @@ TEST_F(ModuleGapRemoverTest, ChecksInOrderWithTheirFocus) {
         {"", "", "-1", "-1", "", "请输入宽度", u"宽度编辑框1"},
         {"950", "", "-1", "-1", "", "请输入高度", u"高度编辑框2"},
         {"950", "500", "-1", "-1", "", "上间距不能为负值", u"消除上间距"},
-        {"950", "500", "", "-1", "", "上间距不能为负值", u"消除上间距"}, // empty sorts before "0"
+        {"950", "500", "", "-1", "", "上间距不能为负值", u"消除上间距"},   // empty sorts before "0"
         {"950", "500", " 5", "-1", "", "上间距不能为负值", u"消除上间距"}, // so does a leading blank
         {"950", "500", "0", "+3", "", "下间距不能为负值", u"消除下间距"},
         {"950", "500", "0", "", "", "下间距不能为负值", u"消除下间距"},
@@ -82,9 +82,9 @@ TEST_F(ModuleGapRemoverTest, InnerHeightIsHeightLessBottomGap) {
         const char* inner;
     };
     const Case cases[] = {
-        {"500", "10", "490"}, {"500", "0", "500"}, {"500", "2.5", "497.5"},
-        {"500px", "１０", "490"}, // a unit after the number and full-width digits still count
-        {"abc", "10", "-10"},    // no number in the height counts as 0
+        {"500", "10", "490"},    {"500", "0", "500"},
+        {"500", "2.5", "497.5"}, {"500px", "１０", "490"}, // a unit after the number and full-width digits still count
+        {"abc", "10", "-10"},                              // no number in the height counts as 0
     };
     const video::ModuleGapRemover tool;
     for (const Case& c : cases) {

@@ -15,11 +15,9 @@
 namespace vorlik::testing {
 
 // One tool window, shown and active, with message boxes recorded and a known clipboard.
-template <class Window>
-class WindowFixture : public ::testing::Test {
+template <class Window> class WindowFixture : public ::testing::Test {
 protected:
-    template <class... Args>
-    void open(Args&&... args) {
+    template <class... Args> void open(Args&&... args) {
         window = new Window(std::forward<Args>(args)...);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -27,8 +25,7 @@ protected:
     }
     void TearDown() override { delete window; }
 
-    template <class T = QLineEdit>
-    T* control(const char16_t* name) const {
+    template <class T = QLineEdit> T* control(const char16_t* name) const {
         T* found = window->template findChild<T*>(QString::fromUtf16(name));
         EXPECT_NE(found, nullptr) << QString::fromUtf16(name).toStdString();
         return found;
