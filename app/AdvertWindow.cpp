@@ -49,8 +49,7 @@ AdvertWindow::AdvertWindow(Services& services, QString settingsFile, QWidget* ow
     ui->右下角广告图片框->setStyleSheet(QStringLiteral("QLabel { background: #f3f3f3; }"));
     ui->右下角广告图片框->installEventFilter(this);
 
-    const rules::AdvertLinks links =
-        rules::advertLinks(services.remoteText(QLatin1String(net::paths::kCarouselPage)));
+    const rules::AdvertLinks links = rules::advertLinks(services.remoteText(QLatin1String(net::paths::kCarouselPage)));
     m_page = links.page;
     if (rules::isWebAddress(links.picture)) {
         QPixmap picture;

@@ -79,7 +79,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     QFont small = ui->点击访问论坛超级链接框1->font();
     small.setPixelSize(11);
     ui->点击访问论坛超级链接框1->setFont(small);
-    ui->点击访问论坛超级链接框1->setText(QStringLiteral("点击访问官方论坛，获取更多教程：") + configText(config::kMakerSite));
+    ui->点击访问论坛超级链接框1->setText(QStringLiteral("点击访问官方论坛，获取更多教程：") +
+                                         configText(config::kMakerSite));
     behaviour::flashingLink(ui->点击访问论坛超级链接框1, forumHelpAddress());
     if (auto* timer = ui->点击访问论坛超级链接框1->findChild<QTimer*>())
         timer->setObjectName(QStringLiteral("点击访问论坛时钟1"));
@@ -102,8 +103,8 @@ QString HelpWindow::forumHelpAddress() {
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
-    const bool leftPress = event->type() == QEvent::MouseButtonPress &&
-                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool leftPress =
+        event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     if (leftPress && watched == ui->QQ在线图片框1) {
         platform::showMessage(this, Message{QStringLiteral("请直接表明问题，谢谢配合！\r\n本软件以外的问题拒绝回答！"),
                                             QStringLiteral("温馨提示！")});

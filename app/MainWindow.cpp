@@ -38,8 +38,8 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
 
     using Look = PictureButton::Look;
     ui->软件主界面按钮->setLook(Look::Logo);
-    for (PictureButton* b : {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮,
-                             ui->官方店铺按钮})
+    for (PictureButton* b :
+         {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮})
         b->setLook(Look::Sidebar);
     ui->第一页按钮->setLook(Look::Marker);
     ui->第二页按钮->setLook(Look::Marker);
@@ -171,14 +171,14 @@ void MainWindow::showHomeState() {
     ui->第二页按钮->hide();
     ui->高级选择夹1->setCurrentIndex(0);
     ui->分割线图片框->hide();
-    for (PictureButton* b : {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮,
-                             ui->官方店铺按钮})
+    for (PictureButton* b :
+         {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮})
         b->setEnabled(true);
 }
 
 void MainWindow::selectSidebar(PictureButton* selected) {
-    for (PictureButton* b : {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮,
-                             ui->官方店铺按钮})
+    for (PictureButton* b :
+         {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮})
         b->setEnabled(b != selected);
 }
 

@@ -31,8 +31,8 @@ StartupEnvironment StartupEnvironment::system() {
     env.countRunning = &platform::countProcessesNamed;
     env.executableName = platform::ownExecutableName();
     env.programDir = platform::programDir();
-    env.counterAddress = rules::counterAddress(QString::fromUtf8(config::kCounterBase),
-                                               QString::fromUtf8(config::kCounterId));
+    env.counterAddress =
+        rules::counterAddress(QString::fromUtf8(config::kCounterBase), QString::fromUtf8(config::kCounterId));
     return env;
 }
 
@@ -59,7 +59,8 @@ StartupSequence::Result StartupSequence::run() {
 
     if (m_env.countRunning(m_env.executableName) >= 2) {
         m_window.activateWindow();
-        platform::showMessage(&m_window, Message{QStringLiteral("该程序已经运行,请勿重复运行!"), QStringLiteral("警告！")});
+        platform::showMessage(&m_window,
+                              Message{QStringLiteral("该程序已经运行,请勿重复运行!"), QStringLiteral("警告！")});
         return Result::Quit;
     }
 
@@ -72,20 +73,19 @@ StartupSequence::Result StartupSequence::run() {
 
     // The remaining fetches do not depend on each other: they run side by side and are used in order.
     Services& services = m_services;
-    auto advertSwitch = std::async(std::launch::async, [&services] {
-        return services.remoteText(QLatin1String(net::paths::kAdvertSwitch));
-    });
+    auto advertSwitch = std::async(
+        std::launch::async, [&services] { return services.remoteText(QLatin1String(net::paths::kAdvertSwitch)); });
     auto counterPage = std::async(std::launch::async, [&services, address = m_env.counterAddress] {
         return gbk::decode(services.httpGet(address));
     });
-    auto carousel = std::async(std::launch::async, [&services] {
-        return services.remoteText(QLatin1String(net::paths::kCarouselAddress));
-    });
+    auto carousel = std::async(
+        std::launch::async, [&services] { return services.remoteText(QLatin1String(net::paths::kCarouselAddress)); });
 
     // The badge is painted by the window itself (PictureButton's badge look).
 
     const QString settingsFile = m_env.programDir + u'/' + settingsFileName();
-    const QString declinedOn = platform::ini::read(settingsFile, QStringLiteral("软件配置"), QStringLiteral("不再显示广告"));
+    const QString declinedOn =
+        platform::ini::read(settingsFile, QStringLiteral("软件配置"), QStringLiteral("不再显示广告"));
     if (rules::advertDue(advertSwitch.get(), declinedOn, m_services.now().date())) {
         m_advert = new AdvertWindow(m_services, settingsFile, &m_window);
         m_advert->slideIn();

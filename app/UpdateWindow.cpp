@@ -69,8 +69,7 @@ void UpdateWindow::finish(bool ok, const QString& failure) {
     m_timer->stop();
     showProgress();
     if (!ok) {
-        fail(QStringLiteral("新版软件下载失败（") + failure +
-             QStringLiteral("），请稍后重新打开本软件再试！"));
+        fail(QStringLiteral("新版软件下载失败（") + failure + QStringLiteral("），请稍后重新打开本软件再试！"));
         return;
     }
     // Only the very file the server vouches for may be started.
@@ -86,7 +85,8 @@ void UpdateWindow::finish(bool ok, const QString& failure) {
                             "\r\n请稍后重新打开本软件再试！"));
         return;
     }
-    platform::showMessage(this, Message{QStringLiteral("新版本已经下载完毕，请删除旧版！"), QStringLiteral("更新完毕！")});
+    platform::showMessage(this,
+                          Message{QStringLiteral("新版本已经下载完毕，请删除旧版！"), QStringLiteral("更新完毕！")});
     platform::openUrl(m_target);
     close();
 }

@@ -38,7 +38,9 @@ protected:
         advertise(QStringLiteral("<div>~http://img.example/ad.png~<a>@https://shop.example/sale@</a></div>"));
         services.pages.insert(QStringLiteral("http://img.example/ad.png"), pngPicture());
     }
-    void advertise(const QString& text) { services.remoteTexts.insert(QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/"), text); }
+    void advertise(const QString& text) {
+        services.remoteTexts.insert(QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/"), text);
+    }
     QString settings() const { return dir.filePath(QStringLiteral("配置.ini")); }
     AdvertWindow* open() {
         auto* advert = new AdvertWindow(services, settings(), &owner);

@@ -1,5 +1,5 @@
-#include "app/BrowserView.h"
 #include "app/HelpWindow.h"
+#include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "common/FakeServices.h"
 #include "platform/TestDoubles.h"

@@ -1,5 +1,5 @@
-#include "framework/Gbk.h"
 #include "platform/IniFile.h"
+#include "framework/Gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,8 @@ TEST_F(IniFile, NewKeyJoinsItsSectionAndNewSectionGoesLast) {
 }
 
 TEST_F(IniFile, ForeignBytesOnOtherLinesSurviveAWrite) {
-    const QByteArray foreign = QByteArray("[x]\r\nraw=\xff\xfe\x80 bytes\n") + encode(u"[软件配置]\r\n不再显示广告=1.1\r\n");
+    const QByteArray foreign =
+        QByteArray("[x]\r\nraw=\xff\xfe\x80 bytes\n") + encode(u"[软件配置]\r\n不再显示广告=1.1\r\n");
     put(foreign);
     ASSERT_TRUE(ini::write(path(), section, key, QStringLiteral("2.2")));
     EXPECT_EQ(bytes(), QByteArray("[x]\r\nraw=\xff\xfe\x80 bytes\n") + encode(u"[软件配置]\r\n不再显示广告=2.2\r\n"));

@@ -22,8 +22,7 @@ TEST(ShellRules, AdvertShowsUnlessDeclinedOnTheSameMonthAndDay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.declinedOn) + " / " + c.today.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(rules::advertDue(QString::fromUtf8(c.switchText), QString::fromUtf8(c.declinedOn), c.today),
-                  c.shown);
+        EXPECT_EQ(rules::advertDue(QString::fromUtf8(c.switchText), QString::fromUtf8(c.declinedOn), c.today), c.shown);
     }
     EXPECT_EQ(rules::dateKey({2024, 3, 7}), QStringLiteral("3.7"));
     EXPECT_EQ(rules::dateKey({2024, 12, 25}), QStringLiteral("12.25"));
@@ -32,8 +31,8 @@ TEST(ShellRules, AdvertShowsUnlessDeclinedOnTheSameMonthAndDay) {
 TEST(ShellRules, VisitCountIsCutFromTheCounterPage) {
     const std::pair<const char*, const char*> cases[] = {
         {"document.write('今日访问：12&#10;累计访问：4321&#10;在线：3');", "4321"},
-        {"document.write('今日访问：12&#10;在线：3');", ""},   // no "累计访问："
-        {"累计访问：4321", ""},                                 // no end marker
+        {"document.write('今日访问：12&#10;在线：3');", ""}, // no "累计访问："
+        {"累计访问：4321", ""},                              // no end marker
         {"", ""},
     };
     for (const auto& [page, count] : cases)

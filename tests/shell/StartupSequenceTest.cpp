@@ -1,8 +1,8 @@
+#include "app/StartupSequence.h"
 #include "app/AdvertWindow.h"
 #include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "app/ShellRules.h"
-#include "app/StartupSequence.h"
 #include "app/UpdateWindow.h"
 #include "common/LoopbackServer.h"
 #include "framework/Gbk.h"
@@ -175,7 +175,8 @@ TEST_F(StartupTest, AdvertisementUnlessDeclinedToday) {
     ASSERT_EQ(run(), StartupSequence::Result::ShowMainWindow);
     EXPECT_EQ(sequence->advert(), nullptr);
 
-    vorlik::platform::ini::write(settings(), QStringLiteral("软件配置"), QStringLiteral("不再显示广告"), QStringLiteral("0.0"));
+    vorlik::platform::ini::write(settings(), QStringLiteral("软件配置"), QStringLiteral("不再显示广告"),
+                                 QStringLiteral("0.0"));
     ASSERT_EQ(run(), StartupSequence::Result::ShowMainWindow);
     QPointer<vorlik::app::AdvertWindow> advert = sequence->advert();
     ASSERT_NE(advert, nullptr);

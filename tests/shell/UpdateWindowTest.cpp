@@ -37,7 +37,9 @@ public:
         publish(QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex());
     }
 
-    void publish(const QByteArray& hash) { server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(200, hash)); }
+    void publish(const QByteArray& hash) {
+        server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(200, hash));
+    }
     QString target() const { return dir.filePath(UpdateWindow::targetFileName()); }
 
     // Runs the window until it closes itself; false when it did not within the time.
@@ -91,7 +93,8 @@ TEST_F(UpdateWindowTest, UnverifiedOrFailedDownloadStartsNothing) {
         {"no hash published", [](UpdateWindowTest& t) { t.publish(""); }},
         {"hash page missing",
          [](UpdateWindowTest& t) { t.server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(404, "")); }},
-        {"download fails", [](UpdateWindowTest& t) { t.server.route("/files/new.exe", LoopbackServer::response(404, "gone")); }},
+        {"download fails",
+         [](UpdateWindowTest& t) { t.server.route("/files/new.exe", LoopbackServer::response(404, "gone")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
