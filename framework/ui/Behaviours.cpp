@@ -1,6 +1,7 @@
 #include "framework/ui/Behaviours.h"
 
 #include "framework/Text.h"
+#include "framework/ui/Controls.h"
 #include "platform/Desktop.h"
 #include "vorlik/BuildConfig.h"
 
@@ -45,16 +46,6 @@ QWidget* mouseTarget(QWidget* box) {
     return box;
 }
 
-QString boxText(const QWidget* box) {
-    if (auto* e = qobject_cast<const QLineEdit*>(box))
-        return e->text();
-    if (auto* p = qobject_cast<const QPlainTextEdit*>(box))
-        return p->toPlainText();
-    if (auto* t = qobject_cast<const QTextEdit*>(box))
-        return t->toPlainText();
-    return {};
-}
-
 bool isLeftRelease(QEvent* event) {
     return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
 }
@@ -66,14 +57,7 @@ void selectAllOnClick(QWidget* box) {
         if (!isLeftRelease(event))
             return false;
         // Let the box finish its own release handling first, then select.
-        QTimer::singleShot(0, box, [box] {
-            if (auto* e = qobject_cast<QLineEdit*>(box))
-                e->selectAll();
-            else if (auto* p = qobject_cast<QPlainTextEdit*>(box))
-                p->selectAll();
-            else if (auto* t = qobject_cast<QTextEdit*>(box))
-                t->selectAll();
-        });
+        QTimer::singleShot(0, box, [box] { controls::selectAll(box); });
         return false;
     });
 }
@@ -81,12 +65,7 @@ void selectAllOnClick(QWidget* box) {
 void doubleClickClears(QWidget* box) {
     box->setToolTip(QStringLiteral("双击清空！"));
     new EventHook(mouseTarget(box), QEvent::MouseButtonDblClick, [box](QEvent*) {
-        if (auto* e = qobject_cast<QLineEdit*>(box))
-            e->clear();
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(box))
-            p->clear();
-        else if (auto* t = qobject_cast<QTextEdit*>(box))
-            t->clear();
+        controls::setText(box, QString());
         box->setFocus(Qt::MouseFocusReason);
         return true;
     });
@@ -99,12 +78,12 @@ void hintLabel(QLabel* label, QWidget* box) {
         if (!isLeftRelease(event))
             return false;
         label->hide();
-        if (boxText(box).isEmpty())
+        if (controls::text(box).isEmpty())
             box->setFocus(Qt::MouseFocusReason);
         return true;
     });
     new EventHook(box, QEvent::FocusOut, [label, box](QEvent*) {
-        if (boxText(box).isEmpty())
+        if (controls::text(box).isEmpty())
             label->show();
         return false;
     });

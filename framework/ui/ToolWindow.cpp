@@ -1,5 +1,6 @@
 #include "framework/ui/ToolWindow.h"
 
+#include "framework/ui/Controls.h"
 #include "platform/Desktop.h"
 
 #include <QAbstractButton>
@@ -24,30 +25,6 @@ QString radioGroup(const QRadioButton* radio) {
     if (const QButtonGroup* group = radio->group())
         return QString::number(quintptr(group), 16);
     return QString::number(quintptr(radio->parentWidget()), 16);
-}
-
-void setControlText(QWidget* w, const QString& text) {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        p->setPlainText(text);
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        t->setPlainText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w))
-        l->setText(text);
-    else if (auto* c = qobject_cast<QComboBox*>(w))
-        c->setCurrentText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w))
-        b->setText(text);
-}
-
-void selectAllIn(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->selectAll();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
-        p->selectAll();
-    else if (auto* t = qobject_cast<QTextEdit*>(w))
-        t->selectAll();
 }
 
 } // namespace
@@ -145,13 +122,13 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
     auto touchFields = [&] {
         for (const auto& [name, text] : outcome.edits)
             if (QWidget* w = control(name))
-                setControlText(w, text);
+                controls::setText(w, text);
         if (outcome.page)
             if (auto* tabs = qobject_cast<QTabWidget*>(control(outcome.page->first)))
                 tabs->setCurrentIndex(outcome.page->second);
         for (const QString& name : outcome.selectAll)
             if (QWidget* w = control(name))
-                selectAllIn(w);
+                controls::selectAll(w);
     };
     auto showMessages = [&] {
         for (const Message& m : outcome.messages)
