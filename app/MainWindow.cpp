@@ -125,12 +125,8 @@ void MainWindow::installTrayIcon() {
     m_tray->setToolTip(QStringLiteral("Vorlik装修助手！"));
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger)
-            return;
-        if (isVisible())
-            hide();
-        else
-            showCentred();
+        if (reason == QSystemTrayIcon::Trigger)
+            toggleVisible();
     });
     m_tray->show();
 }
@@ -213,6 +209,14 @@ void MainWindow::showCentred() {
         move(s->availableGeometry().center() - rect().center());
     raise();
     activateWindow();
+}
+
+void MainWindow::toggleVisible() {
+    // A minimised window still counts as visible: the click hides it, the next one brings it back.
+    if (isVisible())
+        hide();
+    else
+        showCentred();
 }
 
 void MainWindow::popUpMenuUnderButton() {

@@ -50,6 +50,8 @@ public:
     void showHomeState();
     // Shows the window restored and centred on its screen (tray icon, "显示软件").
     void showCentred();
+    // The tray icon's left click: hides a visible window, shows a hidden one restored and centred.
+    void toggleVisible();
     // Ends the program at once: tool windows close, then quitRequested() is emitted.
     void quit();
 

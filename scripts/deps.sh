@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the programs and the tests need (only the missing ones).
 set -euo pipefail
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config curl
     qt6-base-dev qt6-webengine-dev libgl-dev
     libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev libbenchmark-dev

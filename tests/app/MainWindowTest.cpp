@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -216,6 +217,17 @@ TEST_F(MainWindowTest, TrayMenu) {
     trigger(4);
     EXPECT_EQ(quit.count(), 1);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, TrayClickHidesEvenAMinimisedWindowThenRestoresIt) {
+    window->showMinimized();
+    window->toggleVisible();
+    EXPECT_FALSE(window->isVisible());
+    window->toggleVisible();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_EQ(window->geometry().center(), screen.center());
 }
 
 TEST_F(MainWindowTest, GearAsksForHelp) {
