@@ -14,11 +14,12 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive while hidden
 
     auto services = vorlik::app::makeServices();
+    const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
     vorlik::app::MainWindow window(*services);
     QObject::connect(&window, &vorlik::app::MainWindow::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    vorlik::app::StartupSequence startup(*services, window, vorlik::app::StartupEnvironment::system());
+    vorlik::app::StartupSequence startup(*startupServices, window, vorlik::app::StartupEnvironment::system());
     if (startup.run() == vorlik::app::StartupSequence::Result::Quit)
         return 0;
     window.showCentred();
