@@ -139,7 +139,12 @@ int main(int argc, char** argv) {
     std::thread watcher([&] {
         while (!finished && !g_stopRequested)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        server.stop();
+        // A stop asked for before the server has started listening would be lost: repeat it until
+        // listening has ended.
+        while (!finished) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     });
 
     std::printf("vorlik-template-server: serving %s on http://%s:%d/\n", site.root().toLocal8Bit().constData(),
