@@ -49,6 +49,11 @@ struct Outcome {
         o.messages.append(Message{message});
         return o;
     }
+    // A generation whose template could not be fetched from the template server says so and changes
+    // nothing: an empty template must never reach the clipboard under a success message.
+    static inline const QString kTemplateUnavailable = QStringLiteral("获取代码模板失败，请检查网络连接后重试！");
+    static Outcome templateUnavailable() { return refuse(kTemplateUnavailable, QString(), MessageIcon::Warning); }
+
     Outcome& edit(const QString& control, const QString& text) {
         edits.append({control, text});
         return *this;

@@ -36,7 +36,7 @@ Outcome ModuleGapRemover::generate(const FormState& form, Services& services) co
 
 Outcome ModuleGapRemover::fill(const FormState& form, QString wrapper) const {
     if (wrapper.isEmpty())
-        return Outcome::refuse(kFetchFailed, QString(), MessageIcon::Warning);
+        return Outcome::templateUnavailable();
 
     const QString innerHeight =
         text::fromNumber(text::toNumber(form.text(kHeight)) - text::toNumber(form.text(kBottomGap)));

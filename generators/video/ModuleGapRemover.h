@@ -16,7 +16,6 @@ namespace vorlik::video {
 class ModuleGapRemover {
 public:
     static inline const QString kTemplatePath = QStringLiteral("/ruanjian/1.9/xiaochu_jianxi.txt");
-    static inline const QString kFetchFailed = QStringLiteral("获取代码模板失败，请检查网络连接后重试！");
 
     // The form checks alone: a refusal, or nothing when the generation may go on to the fetch.
     std::optional<Outcome> check(const FormState& form) const;

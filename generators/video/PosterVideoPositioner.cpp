@@ -62,9 +62,8 @@ Outcome PosterVideoPositioner::generate(const FormState& form, Services& service
     if (auto refusal = check(form))
         return *refusal;
     const QString code = services.remoteText(kTemplatePath);
-    // An empty template would put an empty snippet on the clipboard under a success message.
     if (code.isEmpty())
-        return Outcome::refuse(kTemplateMissing, QString(), MessageIcon::Warning);
+        return Outcome::templateUnavailable();
     return Outcome::deliver(fill(code, form), kSuccess);
 }
 

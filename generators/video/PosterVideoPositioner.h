@@ -19,7 +19,6 @@ class PosterVideoPositioner {
 public:
     static inline const QString kTemplatePath = QStringLiteral("/ruanjian/1.9/haibao_shipin.txt");
     static inline const QString kSuccess = QStringLiteral("生成并复制成功！");
-    static inline const QString kTemplateMissing = QStringLiteral("获取代码模板失败，请检查网络连接后重试！");
     static inline const QString kOutOfPoster = QStringLiteral("视频不能超过海报范围哦！");
 
     // The field checks, in order; a refusal for the first empty field, nothing when all are filled.

@@ -66,7 +66,7 @@ TEST_F(ModuleGapRemoverNetTest, UnreachableOrMissingTemplateIsReported) {
     for (const QString& base : {downBase, missing.base()}) {
         openOn(base);
         generateAndWait();
-        EXPECT_EQ(messages.texts(), QStringList{video::ModuleGapRemover::kFetchFailed}) << base.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{Outcome::kTemplateUnavailable}) << base.toStdString();
         EXPECT_EQ(clipboard(), kBefore) << base.toStdString();
         EXPECT_EQ(control<QPlainTextEdit>(u"内容编辑框1")->toPlainText(), u"<p>模块</p>"_qs);
         delete window;

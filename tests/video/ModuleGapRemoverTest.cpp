@@ -119,7 +119,7 @@ TEST_F(ModuleGapRemoverTest, FailedFetchIsReportedAndChangesNothing) {
     services.remoteTexts.clear();
     fill(u"950"_qs, u"500"_qs, u"0"_qs, u"10"_qs, u"<p>x</p>"_qs);
     generateAndWait();
-    ASSERT_EQ(messages.texts(), QStringList{video::ModuleGapRemover::kFetchFailed});
+    ASSERT_EQ(messages.texts(), QStringList{Outcome::kTemplateUnavailable});
     EXPECT_EQ(clipboard(), kBefore);
     EXPECT_EQ(control<QPlainTextEdit>(u"内容编辑框1")->toPlainText(), u"<p>x</p>"_qs);
     EXPECT_EQ(control(u"消除下间距")->text(), u"10"_qs);

@@ -116,7 +116,7 @@ TEST_F(PosterLoopbackTest, SaysSoWhenTheServerIsDown) {
     }
     open(deadBase);
     ASSERT_TRUE(generate());
-    EXPECT_EQ(messages.texts(), QStringList{PosterVideoPositioner::kTemplateMissing});
+    EXPECT_EQ(messages.texts(), QStringList{Outcome::kTemplateUnavailable});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 

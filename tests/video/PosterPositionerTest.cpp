@@ -122,7 +122,7 @@ TEST(PosterVideoPositioner, DeliversTheFetchedTemplateOrSaysItCouldNotBeFetched)
     services.remoteTexts.clear();
     o = PosterVideoPositioner().generate(filledForm(), services);
     ASSERT_TRUE(o.refused());
-    EXPECT_EQ(o.messages.first().text, PosterVideoPositioner::kTemplateMissing);
+    EXPECT_EQ(o.messages.first().text, Outcome::kTemplateUnavailable);
     EXPECT_FALSE(o.clipboard.has_value());
     EXPECT_TRUE(o.edits.isEmpty());
 }
@@ -447,7 +447,7 @@ TEST_F(PosterWindowTest, GeneratesWithoutFreezingAndReportsAFailedFetch) {
     control(u"视频地址编辑框")->setText(kVideo);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(done.wait(5000));
-    EXPECT_EQ(messages.texts(), QStringList{PosterVideoPositioner::kTemplateMissing});
+    EXPECT_EQ(messages.texts(), QStringList{Outcome::kTemplateUnavailable});
     EXPECT_EQ(clipboard(), u"before"_qs);
     EXPECT_TRUE(button->isEnabled());
 
