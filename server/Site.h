@@ -13,9 +13,13 @@ namespace vorlik::server {
 // The folder under the root that holds the server's own state; never served.
 inline constexpr char kDataFolder[] = "data";
 
+// How many accounts the counter keeps by default. Every new id creates a file, so without a bound
+// anyone could fill the disk by counting made-up ids.
+inline constexpr int kDefaultMaxCounters = 1000;
+
 class Site {
 public:
-    explicit Site(const QString& root);
+    explicit Site(const QString& root, int maxCounters = kDefaultMaxCounters);
 
     bool valid() const { return !m_root.isEmpty(); }
     const QString& root() const { return m_root; }
@@ -26,19 +30,34 @@ public:
         QString file; // canonical path when kind == File
     };
     // `path` is the request path after percent-decoding. Anything that would leave the root (a ".."
-    // segment, a backslash, a symbolic link pointing outside) is refused; a folder path ending in
-    // "/" means its index.html.
+    // segment, a backslash, a symbolic link pointing outside) or reach the data folder, however the
+    // path is spelled, is refused; a folder path ending in "/" means its index.html.
     Lookup lookup(const QByteArray& path) const;
 
-    // Counts one visit for the account `id` and gives the new total; nothing for an id that is not
-    // a plain word (it becomes a file name) or when the count cannot be stored.
-    std::optional<qint64> countVisit(const QString& id);
+    enum class CountError { BadId, Full, Corrupt, Unstorable };
+    struct Count {
+        std::optional<qint64> value;
+        CountError error = CountError::BadId;
+    };
+    // Counts one visit for the account `id` and gives the new total. No total for an id that is not a
+    // plain word (it becomes a file name), for a new id once the counter keeps its maximum of
+    // accounts, for a stored count that is not a number (it is left as found, for someone to look
+    // at), or when the count cannot be stored. A count at the largest number stays there.
+    Count countVisit(const QString& id);
+
+    // Whether visit counts can be stored; `why` says what is in the way when not.
+    bool counterStorable(QString* why) const;
 
     static QByteArray contentTypeOf(const QString& file);
 
 private:
+    QString dataFolder() const;
+    int storedCounters() const;
+
     QString m_root; // canonical
+    int m_maxCounters;
     std::mutex m_counterMutex;
+    int m_counters = -1; // files in the data folder, counted at the first visit
 };
 
 } // namespace vorlik::server

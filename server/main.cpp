@@ -2,6 +2,7 @@
 // counter, so that the assistant runs against a server of our own.
 #include "framework/Gbk.h"
 #include "server/Site.h"
+#include "server/Workers.h"
 
 #include <vorlik/BuildConfig.h>
 
@@ -19,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -48,6 +51,30 @@ void fail(const QString& message) {
     std::fprintf(stderr, "vorlik-template-server: %s\n", message.toLocal8Bit().constData());
 }
 
+// Enough for many slow clients at once; a worker only waits while its client is slow.
+constexpr std::size_t kMaxWorkers = 256;
+// A client that sends or takes nothing for this long loses its connection.
+constexpr auto kReadTimeout = std::chrono::seconds(5);
+constexpr auto kWriteTimeout = std::chrono::seconds(5);
+constexpr auto kKeepAliveTimeout = std::chrono::seconds(2);
+
+// The listening socket, as last handed to listeningSocketOptions.
+std::atomic<socket_t> g_listeningSocket{INVALID_SOCKET};
+
+// The library's default lets a second server share the port (SO_REUSEPORT), which would split the
+// visit counts between two processes; a taken port must be an error instead.
+void listeningSocketOptions(socket_t sock) {
+    g_listeningSocket = sock;
+    int yes = 1;
+#ifdef _WIN32
+    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+#else
+    // A restart may bind while the previous run's connections linger in TIME_WAIT; it still cannot
+    // share a port that something listens on.
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +92,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("Port to listen on; 0 picks a free one."),
                                         QStringLiteral("port"), QString::number(defaultBase.port(80)));
-    parser.addOptions({rootOption, hostOption, portOption});
+    const QCommandLineOption maxCountersOption(
+        QStringLiteral("max-counters"), QStringLiteral("Most visit-counter accounts kept."), QStringLiteral("count"),
+        QString::number(vorlik::server::kDefaultMaxCounters));
+    parser.addOptions({rootOption, hostOption, portOption, maxCountersOption});
     parser.process(app);
 
     bool portOk = false;
@@ -74,21 +104,53 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("not a port: ") + parser.value(portOption));
         return 2;
     }
-    vorlik::server::Site site(parser.value(rootOption));
+    bool maxCountersOk = false;
+    const int maxCounters = parser.value(maxCountersOption).toInt(&maxCountersOk);
+    if (!maxCountersOk || maxCounters < 0) {
+        fail(QStringLiteral("not a count: ") + parser.value(maxCountersOption));
+        return 2;
+    }
+    vorlik::server::Site site(parser.value(rootOption), maxCounters);
     if (!site.valid()) {
         fail(QStringLiteral("no such folder: ") + parser.value(rootOption));
         return 2;
     }
+    // Pages are served from a read-only root all the same; only the counter needs to write.
+    if (QString why; !site.counterStorable(&why))
+        fail(QStringLiteral("visit counts cannot be stored (%1); the counter will answer with errors").arg(why));
     const std::string host = parser.value(hostOption).toStdString();
 
     httplib::Server server;
+    server.new_task_queue = [] { return new vorlik::server::Workers(kMaxWorkers); };
+    server.set_socket_options(listeningSocketOptions);
+    server.set_read_timeout(kReadTimeout);
+    server.set_write_timeout(kWriteTimeout);
+    server.set_keep_alive_timeout(kKeepAliveTimeout.count());
     server.Get("/count2/count.asp", [&site](const httplib::Request& request, httplib::Response& response) {
-        const auto count = site.countVisit(QString::fromStdString(request.get_param_value("id")));
-        if (!count) {
-            response.status = 400;
+        using Error = vorlik::server::Site::CountError;
+        const QString id = QString::fromStdString(request.get_param_value("id"));
+        const auto count = site.countVisit(id);
+        if (!count.value) {
+            switch (count.error) {
+            case Error::BadId:
+                response.status = 400;
+                break;
+            case Error::Full:
+                response.status = 503;
+                fail(QStringLiteral("visit counter full: no account made for id %1").arg(id));
+                break;
+            case Error::Corrupt:
+                response.status = 500;
+                fail(QStringLiteral("the stored count of id %1 is not a number; left as it is").arg(id));
+                break;
+            case Error::Unstorable:
+                response.status = 500;
+                fail(QStringLiteral("the count of id %1 could not be stored").arg(id));
+                break;
+            }
             return;
         }
-        const QByteArray page = vorlik::gbk::encode(QStringLiteral("累计访问：%1&#10;").arg(*count));
+        const QByteArray page = vorlik::gbk::encode(QStringLiteral("累计访问：%1&#10;").arg(*count.value));
         response.set_header("Cache-Control", "no-store");
         response.set_content(page.toStdString(), "text/html; charset=gbk");
     });
@@ -131,6 +193,12 @@ int main(int argc, char** argv) {
                  .arg(port));
         return 1;
     }
+
+#ifndef _WIN32
+    // The library listens with a queue of 5 connections: a burst of clients beyond that waits a second
+    // or more for the kernel to retry. Listening again only makes the queue longer.
+    ::listen(g_listeningSocket, SOMAXCONN);
+#endif
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
