@@ -10,6 +10,12 @@
 #include "generators/video/HotSpotBorderRemoverWindow.h"
 #include "generators/video/ModuleGapRemoverWindow.h"
 #include "generators/video/PosterVideoPositionerWindow.h"
+#include "generators/widgets/AddToCartWindow.h"
+#include "generators/widgets/BrandFollowWindow.h"
+#include "generators/widgets/MessageBoardWindow.h"
+#include "generators/widgets/MobileCouponLinkWindow.h"
+#include "generators/widgets/ShareButtonWindow.h"
+#include "generators/widgets/WangwangChatWindow.h"
 
 #include <QWidget>
 
@@ -31,18 +37,18 @@ const ToolEntry kTools[] = {
     {1, 1, 5, u"多层固定背景代码按钮", u"多层固定背景", u"多层固定背景代码生成", false, make<fullscreen::LayeredFixedBackgroundWindow>},
     {1, 2, 1, u"消除热点边框按钮", u"消除热点边框", u"消除热点边框", true, make<video::HotSpotBorderRemoverWindow>},
     {1, 2, 2, u"消除模块间隙按钮", u"消除模块间隙", u"天猫淘宝消除模块间隙（不能消除系统模块、基础版导航下10像素）", true, make<video::ModuleGapRemoverWindow>},
-    {1, 2, 3, u"天猫品牌关注按钮", u"天猫品牌关注", u"天猫品牌关注", true, nullptr},
-    {1, 2, 4, u"旺旺代码生成按钮", u"旺旺代码生成", u"旺旺代码生成", true, nullptr},
+    {1, 2, 3, u"天猫品牌关注按钮", u"天猫品牌关注", u"天猫品牌关注", true, make<widgets::BrandFollowWindow>},
+    {1, 2, 4, u"旺旺代码生成按钮", u"旺旺代码生成", u"旺旺代码生成", true, make<widgets::WangwangChatWindow>},
     {1, 2, 5, u"图文滚动代码生成按钮", u"图文滚动代码", u"图文滚动代码生成", false, nullptr},
-    {1, 3, 1, u"淘宝留言板按钮", u"淘宝留言板", u"淘宝留言板", true, nullptr},
-    {1, 3, 2, u"添加购物车按钮", u"添加购物车", u"天猫淘宝添加购物车", true, nullptr},
+    {1, 3, 1, u"淘宝留言板按钮", u"淘宝留言板", u"淘宝留言板", true, make<widgets::MessageBoardWindow>},
+    {1, 3, 2, u"添加购物车按钮", u"添加购物车", u"天猫淘宝添加购物车", true, make<widgets::AddToCartWindow>},
     {1, 3, 3, u"固定背景按钮", u"固定背景代码", u"生成天猫淘宝固定背景代码", true, make<fullscreen::FixedBackgroundWindow>},
     {1, 3, 4, u"返回顶部代码按钮", u"返回顶部代码", u"返回顶部代码（天猫淘宝通用）", true, make<video::BackToTopWindow>},
     {1, 3, 5, u"弹出层代码按钮", u"弹出层代码", u"天猫淘宝弹出层代码（不支持详情页）", true, nullptr},
     // page 2: code generation, second page
     {2, 1, 1, u"店铺搜索框按钮1", u"店铺搜索框", u"生成天猫淘宝通用搜索框代码", false, nullptr},
-    {2, 1, 2, u"淘宝分享功能按钮1", u"淘宝分享功能", u"淘宝分享代码生成", false, nullptr},
-    {2, 1, 3, u"生成无线优惠劵链接按钮", u"无线优惠券链接", u"生成无线端优惠劵链接", true, nullptr},
+    {2, 1, 2, u"淘宝分享功能按钮1", u"淘宝分享功能", u"淘宝分享代码生成", false, make<widgets::ShareButtonWindow>},
+    {2, 1, 3, u"生成无线优惠劵链接按钮", u"无线优惠券链接", u"生成无线端优惠劵链接", true, make<widgets::MobileCouponLinkWindow>},
     {2, 1, 4, u"添加倒计时按钮", u"添加倒计时", u"天猫淘宝添加倒计时", true, nullptr},
     {2, 1, 5, u"基础版店招全屏按钮1", u"基础版店招全屏", u"基础版店招全屏代码生成", false, make<fullscreen::ShopSignFullScreenWindow>},
     {2, 2, 1, u"开关灯效果按钮", u"开关灯效果", u"生成开关灯代码", false, nullptr},

@@ -39,4 +39,12 @@ set(VORLIK_CHAT_SERVICE "https://amos.alicdn.com" CACHE STRING "Chat (Wangwang) 
 set(VORLIK_BRAND_SERVICE "https://brand.tmall.com" CACHE STRING "Brand-page service")
 set(VORLIK_COUPON_SERVICE "https://shop.m.taobao.com" CACHE STRING "Mobile coupon service")
 
+# Shop widgets: chat, coupon and cart-help addresses.
+set(VORLIK_CHAT_PAGE_HOST "http://www.taobao.com" CACHE STRING
+    "Web chat page host (chat links); the online-status pictures come from VORLIK_CHAT_SERVICE")
+set(VORLIK_COUPON_DESKTOP_SERVICE "http://taoquan.taobao.com" CACHE STRING
+    "Desktop coupon service (its coupon addresses are rewritten to the mobile one)")
+set(VORLIK_CART_HELP_PICTURE "${VORLIK_PICTURE_SERVER}/imgextra/vorlik/cart_help.jpg" CACHE STRING
+    "Illustrated help picture of the batch add-to-cart tool")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/vorlik/BuildConfig.h @ONLY)

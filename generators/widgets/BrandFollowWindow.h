@@ -1,0 +1,32 @@
+#pragma once
+
+#include "framework/ui/ToolWindow.h"
+#include "generators/widgets/BrandFollow.h"
+
+#include <memory>
+
+namespace Ui {
+class BrandFollowWindow;
+}
+
+namespace vorlik::widgets {
+
+class BrandFollowWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit BrandFollowWindow(Services& services, QWidget* parent = nullptr);
+    ~BrandFollowWindow() override;
+
+    std::optional<Outcome> generate(const FormState& state) override;
+
+private:
+    // The checks run here at once; only the page fetch goes to the background.
+    void startGeneration();
+    void clear();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::unique_ptr<Ui::BrandFollowWindow> ui;
+    BrandFollow m_tool;
+};
+
+} // namespace vorlik::widgets

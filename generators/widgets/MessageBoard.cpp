@@ -1,0 +1,72 @@
+#include "generators/widgets/MessageBoard.h"
+
+#include "framework/Gbk.h"
+#include "framework/Services.h"
+#include "framework/Templates.h"
+#include "framework/Text.h"
+#include "generators/widgets/PageIds.h"
+#include "vorlik/BuildConfig.h"
+
+namespace vorlik::widgets {
+namespace {
+
+const QString kWidth = QStringLiteral("留言宽度编辑框");
+const QString kHeight = QStringLiteral("留言高度编辑框");
+const QString kAddress = QStringLiteral("留言板店铺链接编辑框6");
+
+} // namespace
+
+QString MessageBoard::shopHomePattern() {
+    return u"http://"_qs + QString::fromUtf8(config::kShopHostPrefix) + u"店铺ID." +
+           QString::fromUtf8(config::kShopDomain);
+}
+
+std::optional<Outcome> MessageBoard::check(const FormState& form) const {
+    if (form.text(kWidth).isEmpty())
+        return Outcome::refuse(QStringLiteral("请输入留言宽度"), kWidth);
+    if (form.text(kHeight).isEmpty())
+        return Outcome::refuse(QStringLiteral("请输入留言高度"), kHeight);
+    const QString address = form.text(kAddress);
+    if (address.isEmpty())
+        return Outcome::refuse(QStringLiteral("请输入淘宝店铺地址"), kAddress);
+    if (!address.contains(QString::fromUtf8(config::kTaobaoDomain), Qt::CaseSensitive))
+        return Outcome::refuse(QStringLiteral("请输入有效的淘宝店铺地址"), kAddress, MessageIcon::Critical,
+                               QStringLiteral("警告！"))
+            .edit(kAddress, QString());
+    if (address.contains(u"item", Qt::CaseSensitive))
+        return Outcome::refuse(QStringLiteral("不能输入宝贝链接"), kAddress).edit(kAddress, QString());
+    return std::nullopt;
+}
+
+Outcome MessageBoard::generate(const FormState& form, Services& services) const {
+    if (auto refusal = check(form))
+        return *refusal;
+    return fill(form, services.httpGet(form.text(kAddress)));
+}
+
+Outcome MessageBoard::fill(const FormState& form, const QByteArray& bytes) const {
+    // A board without its ids shows nothing on the shop page: say so instead of copying it.
+    if (bytes.isEmpty())
+        return Outcome::refuse(QStringLiteral("打开店铺地址失败，请检查地址和网络后重试！"), kAddress,
+                               MessageIcon::Warning);
+    const QString page = gbk::decode(bytes);
+    const QString userId = ids::digitsOnly(text::between(page, QStringLiteral("userId="), QStringLiteral("\"")));
+    const QString shopId = ids::digitsOnly(text::between(page, QStringLiteral("shopId="), QStringLiteral(";")));
+    if (shopId.isEmpty() || userId.isEmpty()) {
+        const QString what = shopId.isEmpty() ? QStringLiteral("店铺ID") : QStringLiteral("卖家ID");
+        return Outcome::refuse(u"无法从该地址的页面读取"_qs + what + u"，请确认输入的是淘宝店铺首页地址！"_qs, kAddress,
+                               MessageIcon::Warning);
+    }
+
+    QString code = templates::load(QStringLiteral("liuyanban.txt"));
+    code.replace(QStringLiteral("{{SHOP_HOME}}"), shopHomePattern());
+    code.replace(QStringLiteral("宽度"), form.text(kWidth));
+    code.replace(QStringLiteral("高度"), form.text(kHeight));
+    code.replace(QStringLiteral("店铺ID"), shopId);
+    code.replace(QStringLiteral("userID"), userId);
+    Outcome o = Outcome::deliver(code, QStringLiteral("生成留言板代码并复制成功！快CTRL+V粘贴到店铺吧！"));
+    o.edit(kCodeBox, code);
+    return o;
+}
+
+} // namespace vorlik::widgets
