@@ -12,6 +12,7 @@ AddToCartWindow::AddToCartWindow(Services& services, QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     ui->图片框1->setPixmap(samples::buttonFace({90, 24}, QColor(0xff, 0x60, 0x00), QStringLiteral("加入购物车")));
+    ui->批量购物车链接框->setStyleSheet(QStringLiteral("QLabel { color: #0645ad; text-decoration: underline; }"));
     behaviour::linkLabel(ui->批量购物车链接框, QString::fromUtf8(config::kCartHelpPicture));
 
     connectGenerate(ui->购物车代码生成按钮1);

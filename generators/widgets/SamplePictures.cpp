@@ -1,6 +1,7 @@
 #include "generators/widgets/SamplePictures.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,8 +41,12 @@ QPixmap buttonFace(QSize size, const QColor& colour, const QString& caption, boo
         drawBadge(painter, QRectF(3, 3, d, d), colour.darker(140));
         textBox.setLeft(d + 5);
     }
+    // The caption shrinks until it fits the face.
     QFont font = painter.font();
-    font.setPixelSize(qMax(9, size.height() - 10));
+    int pixels = qMax(9, size.height() - 10);
+    font.setPixelSize(pixels);
+    while (pixels > 8 && QFontMetrics(font).horizontalAdvance(caption) > textBox.width() - 2)
+        font.setPixelSize(--pixels);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(textBox, Qt::AlignCenter, caption);
