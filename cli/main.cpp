@@ -150,6 +150,8 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The same name as the assistant, so that an installed copy finds the same per-user files.
+    QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     app::BrowserView::setEngineEnabled(false);
     // Nothing the tools say reaches a message box here; refusals come back as outcomes.
     platform::setMessageHook([](const Message& m, platform::Buttons) {

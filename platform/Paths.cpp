@@ -7,10 +7,16 @@
 
 namespace vorlik::platform {
 
+bool isInstalledCopy(const QString& exeDir) {
+    // Written by the install step; a prefix that root (or a packager) can write to is still no place
+    // for a user's files.
+    return QFileInfo::exists(exeDir + QStringLiteral("/../share/vorlik/installed"));
+}
+
 QString programDir() {
     static const QString dir = [] {
         const QString exeDir = QCoreApplication::applicationDirPath();
-        if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable())
+        if (!exeDir.isEmpty() && !isInstalledCopy(exeDir) && QFileInfo(exeDir).isWritable())
             return exeDir;
         QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(data);

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and runs the installed programs from there, with the source
+# tree out of reach of their search paths.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+home=$(mktemp -d)
+server_pid=
+cleanup() {
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    rm -rf "$prefix" "$home"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+for f in bin/vorlik bin/vorlik-cli bin/vorlik-template-server \
+         share/applications/com.vorlik.Assistant.desktop share/vorlik/installed \
+         share/vorlik-template-server/content/ruanjian/banben1.txt \
+         share/man/man1/vorlik.1 share/man/man1/vorlik-cli.1 share/man/man1/vorlik-template-server.1; do
+    [ -e "$prefix/$f" ] || fail "missing $f"
+done
+ls "$prefix"/share/icons/hicolor/*/apps/vorlik.* > /dev/null 2>&1 || fail "no icon installed"
+[ -e "$prefix/share/vorlik-template-server/content/data" ] && fail "the counter folder was installed"
+if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$prefix/share/applications/com.vorlik.Assistant.desktop" || fail "desktop entry"
+fi
+
+export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
+"$prefix/bin/vorlik-cli" list | grep -q '^通用全屏代码' || fail "installed vorlik-cli list"
+
+"$prefix/bin/vorlik-template-server" --host 127.0.0.1 --port 0 > "$home/server.out" 2>&1 &
+server_pid=$!
+port=
+for _ in $(seq 100); do
+    port=$(grep -oE '[0-9]{2,5}' "$home/server.out" | tail -n 1 || true)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || fail "the installed server printed no port: $(cat "$home/server.out")"
+expected=$(md5sum < "$prefix/share/vorlik-template-server/content/ruanjian/1.9/xiaochu_jianxi.txt")
+served=$(curl -sf --max-time 5 "http://127.0.0.1:$port/ruanjian/1.9/xiaochu_jianxi.txt" | md5sum)
+[ "$expected" = "$served" ] || fail "the installed server does not serve its installed content"
+kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
+
+echo "install_prefix: ok"
