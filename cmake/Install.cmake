@@ -19,17 +19,12 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${VORLIK_APP_ID}.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/installed DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlik)
 
 # The icon: the drawing itself, and bitmaps for desktops that want them.
-set(VORLIK_ICON_SVG "${PROJECT_SOURCE_DIR}/packaging/icons/vorlik.svg")
-if(EXISTS ${VORLIK_ICON_SVG})
-    install(FILES ${VORLIK_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-            RENAME ${VORLIK_ICON_NAME}.svg)
-endif()
+# The bitmaps are the drawing rendered once (packaging/icons/render.sh), so the build needs no renderer.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/vorlik.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${VORLIK_ICON_NAME}.svg)
 foreach(size 16 32 48 64 128 256)
-    set(png "${PROJECT_SOURCE_DIR}/packaging/icons/${size}/vorlik.png")
-    if(EXISTS ${png})
-        install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-                RENAME ${VORLIK_ICON_NAME}.png)
-    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}/vorlik.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${VORLIK_ICON_NAME}.png)
 endforeach()
 
 foreach(page vorlik.1 vorlik-cli.1 vorlik-template-server.1)
