@@ -22,8 +22,10 @@ WangwangChatWindow::WangwangChatWindow(Services& services, QWidget* parent)
     behaviour::selectAllOnClick(ui->阿里旺旺账号编辑框1);
     // The style only matters at generation; picking one sends the seller back to the account.
     for (QRadioButton* style : {ui->在线旺旺风格单选框1, ui->在线旺旺风格单选框2})
-        connect(style, &QRadioButton::clicked, ui->阿里旺旺账号编辑框1,
-                [this] { ui->阿里旺旺账号编辑框1->setFocus(); });
+        connect(style, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ui->阿里旺旺账号编辑框1->setFocus();
+        });
     connectGenerate(ui->生成在线旺旺按钮1);
     ui->阿里旺旺账号编辑框1->setFocus();
 }
