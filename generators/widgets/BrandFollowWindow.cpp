@@ -45,14 +45,18 @@ void BrandFollowWindow::clear() {
 }
 
 bool BrandFollowWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-        return ToolWindow::eventFilter(watched, event);
-    if (watched == ui->关注天猫店铺链接1) {
+    const bool leftPress =
+        event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool leftRelease =
+        event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (watched == ui->关注天猫店铺链接1 && leftPress) {
         // Sellers paste one address after another: a press starts from an empty box.
         ui->关注天猫店铺链接1->clear();
         ui->关注天猫店铺链接1->setFocus(Qt::MouseFocusReason);
-    } else if (watched == ui->标签16) {
-        QToolTip::showText(frameGeometry().topLeft() + QPoint(137, 42), ui->透明标签2->text(), this);
+    } else if (watched == ui->标签16 && (leftPress || leftRelease)) {
+        // Shown once the button is up: a tip shown on the press would close again on its release.
+        if (leftRelease)
+            QToolTip::showText(frameGeometry().topLeft() + QPoint(137, 42), ui->透明标签2->text(), this, QRect(), 8000);
         return true;
     }
     return ToolWindow::eventFilter(watched, event);

@@ -5,6 +5,9 @@
 #include "video/VideoToolsFixture.h"
 #include "vorlik/BuildConfig.h"
 
+#include <QLabel>
+#include <QToolTip>
+
 #include <memory>
 
 using namespace vorlik;
@@ -120,6 +123,12 @@ TEST_F(BrandFollowTest, PagesWithoutAUsableIdFail) {
         EXPECT_TRUE(focused(u"关注天猫店铺链接1"));
         EXPECT_EQ(clipboard(), kBefore) << p.name;
     }
+}
+
+TEST_F(BrandFollowTest, SupportLinkShowsWhichShopsWork) {
+    QTest::mouseClick(control<QLabel>(u"标签16"), Qt::LeftButton);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), u"天猫旗舰店、专营店和专卖店通用"_qs);
 }
 
 TEST_F(BrandFollowTest, ClearEmptiesBothBoxes) {
