@@ -10,10 +10,14 @@
 #include "generators/video/HotSpotBorderRemoverWindow.h"
 #include "generators/video/ModuleGapRemoverWindow.h"
 #include "generators/video/PosterVideoPositionerWindow.h"
+#include "generators/widgets/ActivityModuleWindow.h"
 #include "generators/widgets/AddToCartWindow.h"
 #include "generators/widgets/BrandFollowWindow.h"
+#include "generators/widgets/CountdownWindow.h"
+#include "generators/widgets/ImageTextScrollWindow.h"
 #include "generators/widgets/MessageBoardWindow.h"
 #include "generators/widgets/MobileCouponLinkWindow.h"
+#include "generators/widgets/QrFavouritesWindow.h"
 #include "generators/widgets/ShareButtonWindow.h"
 #include "generators/widgets/WangwangChatWindow.h"
 
@@ -33,13 +37,13 @@ const ToolEntry kTools[] = {
     {1, 1, 1, u"通用全屏代码按钮", u"通用全屏代码", u"天猫淘宝通用全屏代码", true, make<fullscreen::UniversalFullScreenWindow>},
     {1, 1, 2, u"通用轮播代码按钮", u"通用轮播代码", u"天猫淘宝通用轮播代码", false, nullptr},
     {1, 1, 3, u"首页视频海报按钮", u"首页视频海报", u"首页视频海报", true, make<video::HomeVideoPosterWindow>},
-    {1, 1, 4, u"二维码收藏按钮", u"二维码/收藏", u"生成天猫淘宝各种二维码和收藏链接", true, nullptr},
+    {1, 1, 4, u"二维码收藏按钮", u"二维码/收藏", u"生成天猫淘宝各种二维码和收藏链接", true, make<widgets::QrFavouritesWindow>},
     {1, 1, 5, u"多层固定背景代码按钮", u"多层固定背景", u"多层固定背景代码生成", false, make<fullscreen::LayeredFixedBackgroundWindow>},
     {1, 2, 1, u"消除热点边框按钮", u"消除热点边框", u"消除热点边框", true, make<video::HotSpotBorderRemoverWindow>},
     {1, 2, 2, u"消除模块间隙按钮", u"消除模块间隙", u"天猫淘宝消除模块间隙（不能消除系统模块、基础版导航下10像素）", true, make<video::ModuleGapRemoverWindow>},
     {1, 2, 3, u"天猫品牌关注按钮", u"天猫品牌关注", u"天猫品牌关注", true, make<widgets::BrandFollowWindow>},
     {1, 2, 4, u"旺旺代码生成按钮", u"旺旺代码生成", u"旺旺代码生成", true, make<widgets::WangwangChatWindow>},
-    {1, 2, 5, u"图文滚动代码生成按钮", u"图文滚动代码", u"图文滚动代码生成", false, nullptr},
+    {1, 2, 5, u"图文滚动代码生成按钮", u"图文滚动代码", u"图文滚动代码生成", false, make<widgets::ImageTextScrollWindow>},
     {1, 3, 1, u"淘宝留言板按钮", u"淘宝留言板", u"淘宝留言板", true, make<widgets::MessageBoardWindow>},
     {1, 3, 2, u"添加购物车按钮", u"添加购物车", u"天猫淘宝添加购物车", true, make<widgets::AddToCartWindow>},
     {1, 3, 3, u"固定背景按钮", u"固定背景代码", u"生成天猫淘宝固定背景代码", true, make<fullscreen::FixedBackgroundWindow>},
@@ -49,7 +53,7 @@ const ToolEntry kTools[] = {
     {2, 1, 1, u"店铺搜索框按钮1", u"店铺搜索框", u"生成天猫淘宝通用搜索框代码", false, nullptr},
     {2, 1, 2, u"淘宝分享功能按钮1", u"淘宝分享功能", u"淘宝分享代码生成", false, make<widgets::ShareButtonWindow>},
     {2, 1, 3, u"生成无线优惠劵链接按钮", u"无线优惠券链接", u"生成无线端优惠劵链接", true, make<widgets::MobileCouponLinkWindow>},
-    {2, 1, 4, u"添加倒计时按钮", u"添加倒计时", u"天猫淘宝添加倒计时", true, nullptr},
+    {2, 1, 4, u"添加倒计时按钮", u"添加倒计时", u"天猫淘宝添加倒计时", true, make<widgets::CountdownWindow>},
     {2, 1, 5, u"基础版店招全屏按钮1", u"基础版店招全屏", u"基础版店招全屏代码生成", false, make<fullscreen::ShopSignFullScreenWindow>},
     {2, 2, 1, u"开关灯效果按钮", u"开关灯效果", u"生成开关灯代码", false, nullptr},
     {2, 2, 2, u"海报视频定位按钮", u"海报视频定位", u"海报视频定位器", false, make<video::PosterVideoPositionerWindow>},
@@ -67,7 +71,7 @@ const ToolEntry kTools[] = {
     {3, 2, 3, u"一键上传详情切片按钮", u"一键上传详情切片", u"一键上传详情切片", false, nullptr},
     {3, 2, 4, u"更多正在开发中按钮1", u"更多正在开发中", u"", false, nullptr},
     // page 4: activity modules
-    {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, nullptr},
+    {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, make<widgets::ActivityModuleWindow>},
     {4, 1, 2, u"更多模块开发中按钮", u"更多模块开发中", u"", false, nullptr},
 };
 // clang-format on

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/Outcome.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace vorlik::widgets::ids {
@@ -14,5 +17,15 @@ inline QString digitsOnly(const QString& id) {
             return {};
     return id;
 }
+
+// The shop id of a shop page (GBK): the digits between the first "shopId=" and the next ";", or "".
+QString shopId(const QByteArray& page);
+// The item id of an item page (GBK): the digits between the first itemId:" and the next double quote, or "".
+QString itemId(const QByteArray& page);
+
+// The refusal for an id that could not be read from `address`: a link with a missing id must never be
+// handed out. The address box gets the focus.
+Outcome unreadableShopId(const QString& address, const QString& addressBox);
+Outcome unreadableItemId(const QString& address, const QString& addressBox);
 
 } // namespace vorlik::widgets::ids

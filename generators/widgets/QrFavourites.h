@@ -1,0 +1,41 @@
+#pragma once
+
+#include "framework/FormState.h"
+#include "framework/Outcome.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace vorlik {
+class Services;
+}
+
+namespace vorlik::widgets {
+
+// Turns a shop or item address into a favourite link or the address of its QR-code picture. The id
+// is read from the page at that address; the Taobao/Tmall switch picks the wording and, for QR
+// codes, the template.
+class QrFavourites {
+public:
+    enum class Link { ShopFavourite, ShopQr, ItemFavourite, ItemQr };
+
+    // The copy button of each link, by control name.
+    static QString buttonOf(Link link);
+    static std::optional<Link> linkOfButton(const QString& button);
+
+    // The address box whose page holds the link's id.
+    static QString addressBoxOf(Link link);
+
+    // The form checks alone (address present, QR size in range): a refusal, or nothing when the page
+    // may be fetched.
+    std::optional<Outcome> check(const FormState& form, Link link) const;
+
+    // Fills the link from the fetched page; a page without a readable id is refused.
+    Outcome fill(const FormState& form, Link link, const QByteArray& page) const;
+
+    // The checks, the fetch and the filling; blocks while the page is fetched.
+    Outcome generate(const FormState& form, Link link, Services& services) const;
+};
+
+} // namespace vorlik::widgets

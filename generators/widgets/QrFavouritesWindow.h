@@ -1,0 +1,33 @@
+#pragma once
+
+#include "framework/ui/ToolWindow.h"
+#include "generators/widgets/QrFavourites.h"
+
+#include <memory>
+
+namespace Ui {
+class QrFavouritesWindow;
+}
+
+namespace vorlik::widgets {
+
+class QrFavouritesWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit QrFavouritesWindow(Services& services, QWidget* parent = nullptr);
+    ~QrFavouritesWindow() override;
+
+    // The shop favourite link, the first of the four copy buttons.
+    std::optional<Outcome> generate(const FormState& state) override;
+    // The link of the copy button named `button`; nothing for a name that is no copy button.
+    std::optional<Outcome> generate(const FormState& state, const QString& button);
+
+private:
+    void copyLink(QrFavourites::Link link);
+    void switchMarket(bool tmall);
+
+    std::unique_ptr<Ui::QrFavouritesWindow> ui;
+    QrFavourites m_tool;
+};
+
+} // namespace vorlik::widgets
