@@ -21,23 +21,24 @@ QPixmap sampleRow(int width, int height, int item) {
     font.setPixelSize(12);
     p.setFont(font);
     const QColor sale(0xea, 0x00, 0x41);
-    const int pictureSide = item;
+    // The snippet's own metrics: a square picture, a 24-pixel title, two price lines 15 pixels below it,
+    // and the 36-pixel cart bar 15 pixels below those.
     for (int i = 0; i < ActivityModule::kItems; ++i) {
         const int x = i * (item + 10);
-        p.fillRect(x, 0, item, pictureSide * 2 / 3, QColor(0xf2, 0xe6, 0xd8));
+        p.fillRect(x, 0, item, item, QColor(0xf2, 0xe6, 0xd8));
         p.setPen(QColor(0xc0, 0xa0, 0x80));
-        p.drawText(QRect(x, 0, item, pictureSide * 2 / 3), Qt::AlignCenter, QStringLiteral("宝贝图片 %1").arg(i + 1));
-        const int titleTop = pictureSide * 2 / 3;
+        p.drawText(QRect(x, 0, item, item), Qt::AlignCenter, QStringLiteral("宝贝图片 %1").arg(i + 1));
+        const int titleTop = item;
         p.fillRect(x, titleTop, item, 24, QColor(0x4c, 0x4c, 0x4c));
         p.setPen(Qt::white);
         p.drawText(QRect(x, titleTop, item, 24), Qt::AlignCenter, QStringLiteral("秋冬韩版圆领长袖加厚打底套头针织衫"));
         p.setPen(QColor(0x88, 0x88, 0x88));
-        const QRect market(x, titleTop + 32, item, 20);
+        const QRect market(x, titleTop + 39, item, 20);
         p.drawText(market, Qt::AlignCenter, QStringLiteral("市场价：￥399.00"));
         p.drawLine(x + item / 2 - 48, market.center().y(), x + item / 2 + 48, market.center().y());
         p.setPen(sale);
-        p.drawText(QRect(x, titleTop + 54, item, 20), Qt::AlignCenter, QStringLiteral("12.12狂欢价：99.00"));
-        const QRect bar(x, titleTop + 84, item, 36);
+        p.drawText(QRect(x, titleTop + 59, item, 20), Qt::AlignCenter, QStringLiteral("12.12狂欢价：99.00"));
+        const QRect bar(x, titleTop + 94, item, 36);
         p.fillRect(bar, sale);
         p.setPen(Qt::white);
         p.drawText(bar.adjusted(15, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("加入购物车 >"));
