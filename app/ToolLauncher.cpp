@@ -1,6 +1,11 @@
 #include "app/ToolLauncher.h"
 
 #include "framework/ui/ToolWindow.h"
+#include "generators/effects/CarouselWindow.h"
+#include "generators/effects/MouseSlideViewWindow.h"
+#include "generators/effects/PopupLayerWindow.h"
+#include "generators/effects/SwitchLightsWindow.h"
+#include "generators/effects/UpDownFloatWindow.h"
 #include "generators/fullscreen/FixedBackgroundWindow.h"
 #include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
 #include "generators/fullscreen/ShopSignFullScreenWindow.h"
@@ -35,7 +40,7 @@ ToolWindow* make(Services& services) {
 const ToolEntry kTools[] = {
     // page 1: code generation, first page
     {1, 1, 1, u"通用全屏代码按钮", u"通用全屏代码", u"天猫淘宝通用全屏代码", true, make<fullscreen::UniversalFullScreenWindow>},
-    {1, 1, 2, u"通用轮播代码按钮", u"通用轮播代码", u"天猫淘宝通用轮播代码", false, nullptr},
+    {1, 1, 2, u"通用轮播代码按钮", u"通用轮播代码", u"天猫淘宝通用轮播代码", false, make<effects::CarouselWindow>},
     {1, 1, 3, u"首页视频海报按钮", u"首页视频海报", u"首页视频海报", true, make<video::HomeVideoPosterWindow>},
     {1, 1, 4, u"二维码收藏按钮", u"二维码/收藏", u"生成天猫淘宝各种二维码和收藏链接", true, make<widgets::QrFavouritesWindow>},
     {1, 1, 5, u"多层固定背景代码按钮", u"多层固定背景", u"多层固定背景代码生成", false, make<fullscreen::LayeredFixedBackgroundWindow>},
@@ -48,17 +53,17 @@ const ToolEntry kTools[] = {
     {1, 3, 2, u"添加购物车按钮", u"添加购物车", u"天猫淘宝添加购物车", true, make<widgets::AddToCartWindow>},
     {1, 3, 3, u"固定背景按钮", u"固定背景代码", u"生成天猫淘宝固定背景代码", true, make<fullscreen::FixedBackgroundWindow>},
     {1, 3, 4, u"返回顶部代码按钮", u"返回顶部代码", u"返回顶部代码（天猫淘宝通用）", true, make<video::BackToTopWindow>},
-    {1, 3, 5, u"弹出层代码按钮", u"弹出层代码", u"天猫淘宝弹出层代码（不支持详情页）", true, nullptr},
+    {1, 3, 5, u"弹出层代码按钮", u"弹出层代码", u"天猫淘宝弹出层代码（不支持详情页）", true, make<effects::PopupLayerWindow>},
     // page 2: code generation, second page
     {2, 1, 1, u"店铺搜索框按钮1", u"店铺搜索框", u"生成天猫淘宝通用搜索框代码", false, nullptr},
     {2, 1, 2, u"淘宝分享功能按钮1", u"淘宝分享功能", u"淘宝分享代码生成", false, make<widgets::ShareButtonWindow>},
     {2, 1, 3, u"生成无线优惠劵链接按钮", u"无线优惠券链接", u"生成无线端优惠劵链接", true, make<widgets::MobileCouponLinkWindow>},
     {2, 1, 4, u"添加倒计时按钮", u"添加倒计时", u"天猫淘宝添加倒计时", true, make<widgets::CountdownWindow>},
     {2, 1, 5, u"基础版店招全屏按钮1", u"基础版店招全屏", u"基础版店招全屏代码生成", false, make<fullscreen::ShopSignFullScreenWindow>},
-    {2, 2, 1, u"开关灯效果按钮", u"开关灯效果", u"生成开关灯代码", false, nullptr},
+    {2, 2, 1, u"开关灯效果按钮", u"开关灯效果", u"生成开关灯代码", false, make<effects::SwitchLightsWindow>},
     {2, 2, 2, u"海报视频定位按钮", u"海报视频定位", u"海报视频定位器", false, make<video::PosterVideoPositionerWindow>},
-    {2, 2, 3, u"自动上下浮动代码按钮", u"自动上下浮动", u"自动上下浮动代码", false, nullptr},
-    {2, 2, 4, u"鼠滑切换视图按钮", u"鼠滑切换视图", u"鼠滑切换视图（180度/360度）", false, nullptr},
+    {2, 2, 3, u"自动上下浮动代码按钮", u"自动上下浮动", u"自动上下浮动代码", false, make<effects::UpDownFloatWindow>},
+    {2, 2, 4, u"鼠滑切换视图按钮", u"鼠滑切换视图", u"鼠滑切换视图（180度/360度）", false, make<effects::MouseSlideViewWindow>},
     {2, 2, 5, u"更多正在开发中按钮", u"更多正在开发中", u"", false, nullptr},
     // page 3: advanced tools
     {3, 1, 1, u"修复图片地址按钮", u"修复图片地址", u"修复图片地址(自定义模块装修代码会过滤掉图片地址前缀http:)", false, nullptr},

@@ -63,6 +63,10 @@ QByteArray readAll(const QString& path) {
 } // namespace
 
 QString read(const QString& path, const QString& section, const QString& key) {
+    return find(path, section, key).value_or(QString());
+}
+
+std::optional<QString> find(const QString& path, const QString& section, const QString& key) {
     bool inSection = false;
     for (const QByteArray& raw : splitKeepingEnds(readAll(path))) {
         const QString line = lineText(raw);
@@ -80,7 +84,7 @@ QString read(const QString& path, const QString& section, const QString& key) {
             return value;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 bool write(const QString& path, const QString& section, const QString& key, const QString& value) {

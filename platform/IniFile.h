@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // INI files as the Windows profile routines read and write them: GBK text, CR LF line ends,
 // "[section]" headers and "key=value" lines, section and key names compared without letter case.
 // A file written by either side reads the same on the other.
@@ -10,6 +12,10 @@ namespace vorlik::platform::ini {
 // The value of `key` in `section`, blanks around it removed (and one pair of surrounding quotes, as
 // the profile routines do). A missing or unreadable file, section or key reads as the empty text.
 QString read(const QString& path, const QString& section, const QString& key);
+
+// The same, but nothing when the file, the section or the key is missing, so that a caller can tell
+// a saved empty value from one that was never written.
+std::optional<QString> find(const QString& path, const QString& section, const QString& key);
 
 // Sets `key` in `section` to `value`, creating the file and the section when they are missing.
 // Every other line of the file keeps its bytes. False when the file could not be written.

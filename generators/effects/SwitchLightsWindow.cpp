@@ -1,0 +1,47 @@
+#include "generators/effects/SwitchLightsWindow.h"
+
+#include "framework/Services.h"
+#include "framework/ui/Behaviours.h"
+#include "ui_SwitchLightsWindow.h"
+
+namespace vorlik::effects {
+
+SwitchLightsWindow::SwitchLightsWindow(Services& services, QWidget* parent)
+    : ToolWindow(services, parent), ui(std::make_unique<Ui::SwitchLightsWindow>()) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    for (const SwitchLights::Layout& layout : SwitchLights::layouts()) {
+        auto* radio = findChild<QRadioButton*>(layout.radio);
+        connect(radio, &QRadioButton::toggled, this, [this, note = layout.sizeNote](bool on) {
+            if (on)
+                ui->图片尺寸标签->setText(note);
+        });
+    }
+    for (int i = 1; i <= 6; ++i) {
+        behaviour::selectAllOnClick(findChild<QLineEdit*>(QStringLiteral("开关图片地址编辑框") + QString::number(i)));
+        behaviour::selectAllOnClick(findChild<QLineEdit*>(QStringLiteral("开关链接地址编辑框") + QString::number(i)));
+    }
+    connect(ui->点击生成开头灯按钮1, &QPushButton::clicked, this, &SwitchLightsWindow::startGeneration);
+}
+
+SwitchLightsWindow::~SwitchLightsWindow() = default;
+
+std::optional<Outcome> SwitchLightsWindow::generate(const FormState& state) {
+    return m_tool.generate(state, services());
+}
+
+void SwitchLightsWindow::startGeneration() {
+    const FormState state = formState();
+    const std::uint32_t seed = m_tool.nextSeed(services()); // drawn at the click, before the checks
+    if (auto refusal = m_tool.check(state)) {
+        apply(*refusal);
+        return;
+    }
+    runInBackground(
+        [tool = m_tool, state, seed, &services = services()] {
+            return tool.fill(state, services.remoteText(tool.templatePath(state)), seed);
+        },
+        ui->点击生成开头灯按钮1);
+}
+
+} // namespace vorlik::effects

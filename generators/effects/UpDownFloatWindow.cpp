@@ -1,0 +1,31 @@
+#include "generators/effects/UpDownFloatWindow.h"
+
+#include "framework/ui/Behaviours.h"
+#include "generators/effects/RemoteGeneration.h"
+#include "ui_UpDownFloatWindow.h"
+#include "vorlik/BuildConfig.h"
+
+namespace vorlik::effects {
+
+UpDownFloatWindow::UpDownFloatWindow(Services& services, QWidget* parent)
+    : ToolWindow(services, parent), ui(std::make_unique<Ui::UpDownFloatWindow>()) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    // The sample picture lives on the marketplace's picture host, which is build-time configuration.
+    const QString sample =
+        QString::fromUtf8(config::kPictureServer) + QStringLiteral("/imgextra/vorlik/fudong_shili.jpg");
+    for (int i = 1; i <= 5; ++i)
+        findChild<QLineEdit*>(QStringLiteral("浮动图片地址编辑框") + QString::number(i))->setText(sample);
+    behaviour::linkLabel(ui->透明标签1, QString::fromUtf8(config::kPictureServer) +
+                                            QStringLiteral("/imgextra/vorlik/fudong_yanshi.gif"));
+    connect(ui->点击生成自动浮动按钮, &QPushButton::clicked, this,
+            [this] { generateInBackground(*this, m_tool, ui->点击生成自动浮动按钮); });
+}
+
+UpDownFloatWindow::~UpDownFloatWindow() = default;
+
+std::optional<Outcome> UpDownFloatWindow::generate(const FormState& state) {
+    return generateNow(m_tool, state, services());
+}
+
+} // namespace vorlik::effects
