@@ -49,14 +49,16 @@ Outcome MessageBoard::fill(const FormState& form, const QByteArray& bytes) const
     if (bytes.isEmpty())
         return Outcome::refuse(QStringLiteral("打开店铺地址失败，请检查地址和网络后重试！"), kAddress,
                                MessageIcon::Warning);
-    const QString page = gbk::decode(bytes);
-    const QString userId = ids::digitsOnly(text::between(page, QStringLiteral("userId="), QStringLiteral("\"")));
-    const QString shopId = ids::digitsOnly(text::between(page, QStringLiteral("shopId="), QStringLiteral(";")));
-    if (shopId.isEmpty() || userId.isEmpty()) {
-        const QString what = shopId.isEmpty() ? QStringLiteral("店铺ID") : QStringLiteral("卖家ID");
-        return Outcome::refuse(u"无法从该地址的页面读取"_qs + what + u"，请确认输入的是淘宝店铺首页地址！"_qs, kAddress,
-                               MessageIcon::Warning);
-    }
+    const QString address = form.text(kAddress);
+    const QString shopId = ids::shopId(bytes);
+    if (shopId.isEmpty())
+        return ids::unreadableShopId(address, kAddress);
+    const QString userId =
+        ids::digitsOnly(text::between(gbk::decode(bytes), QStringLiteral("userId="), QStringLiteral("\"")));
+    if (userId.isEmpty())
+        return Outcome::refuse(u"无法从这个地址读取卖家ID：\n" + address +
+                                   u"\n请检查店铺地址是否正确（店铺首页地址），然后再试一次。",
+                               kAddress, MessageIcon::Warning);
 
     QString code = templates::load(QStringLiteral("liuyanban.txt"));
     code.replace(QStringLiteral("{{SHOP_HOME}}"), shopHomePattern());

@@ -130,14 +130,13 @@ TEST_F(MessageBoardTest, AnIdThatCannotBeReadIsAFailure) {
     const struct {
         const char* shop;
         const char* body; // nullptr: not routed, the server answers 404
-        QString message;
+        const char* missing;
     } cases[] = {
-        {"plain", "<html>no ids here</html>", u"无法从该地址的页面读取店铺ID，请确认输入的是淘宝店铺首页地址！"_qs},
-        {"no-user", "shopId=5;", u"无法从该地址的页面读取卖家ID，请确认输入的是淘宝店铺首页地址！"_qs},
-        {"odd-shop", "shopId=5' onload='x;userId=6\"",
-         u"无法从该地址的页面读取店铺ID，请确认输入的是淘宝店铺首页地址！"_qs},
-        {"odd-user", "shopId=5;userId=6a\"", u"无法从该地址的页面读取卖家ID，请确认输入的是淘宝店铺首页地址！"_qs},
-        {"gone", nullptr, u"无法从该地址的页面读取店铺ID，请确认输入的是淘宝店铺首页地址！"_qs},
+        {"plain", "<html>no ids here</html>", "店铺ID"},
+        {"no-user", "shopId=5;", "卖家ID"},
+        {"odd-shop", "shopId=5' onload='x;userId=6\"", "店铺ID"},
+        {"odd-user", "shopId=5;userId=6a\"", "卖家ID"},
+        {"gone", nullptr, "店铺ID"},
     };
     for (const auto& c : cases) {
         messages.messages.clear();
@@ -146,7 +145,10 @@ TEST_F(MessageBoardTest, AnIdThatCannotBeReadIsAFailure) {
             serve(shop, QString::fromUtf8(c.body));
         setText(u"留言板店铺链接编辑框6", shopAddress(shop));
         generateAndWait();
-        ASSERT_EQ(messages.texts(), QStringList{c.message}) << c.shop;
+        ASSERT_EQ(messages.texts(),
+                  QStringList{u"无法从这个地址读取"_qs + QString::fromUtf8(c.missing) + u"：\n" + shopAddress(shop) +
+                              u"\n请检查店铺地址是否正确（店铺首页地址），然后再试一次。"})
+            << c.shop;
         EXPECT_TRUE(focused(u"留言板店铺链接编辑框6")) << c.shop;
         EXPECT_EQ(address(), shopAddress(shop)) << c.shop; // kept, so the seller can correct it
         EXPECT_EQ(clipboard(), copied) << c.shop;
