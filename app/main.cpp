@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "app/MainWindow.h"
 #include "app/StartupSequence.h"
+#include "framework/BackgroundWork.h"
 #include "platform/Process.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main(int argc, char* argv[]) {
 
     auto services = vorlik::app::makeServices();
     const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
+    // Declared after the services so that it goes first: work still queued or running when the
+    // program ends is cancelled and waited for before the services it calls are destroyed.
+    vorlik::BackgroundWork backgroundWork;
     vorlik::app::MainWindow window(*services);
     QObject::connect(&window, &vorlik::app::MainWindow::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #include "net/Http.h"
 
+#include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "framework/Text.h"
 
@@ -73,6 +74,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
+// Asks curl to abort once the task's stop token is stopped; curl calls this at least once a second,
+// also while it waits for a connection or an answer.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
+}
+
 struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -83,7 +90,7 @@ struct ListDeleter {
 // One transfer on its own handle: everything that the three routines share.
 class Transfer {
 public:
-    explicit Transfer(const Limits& limits) {
+    explicit Transfer(const Limits& limits) : m_stop(currentStopToken()) {
         initialiseCurlOnce();
         m_handle.reset(curl_easy_init());
         m_sink.cap = limits.maxBytes;
@@ -93,6 +100,15 @@ public:
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.total.count()));
+        if (limits.lowSpeedBytes > 0 && limits.lowSpeedTime.count() > 0) {
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedTime.count()));
+        }
+        if (m_stop.stop_possible()) {
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+            curl_easy_setopt(h, CURLOPT_XFERINFODATA, &m_stop);
+        }
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -153,6 +169,7 @@ public:
     const QByteArray& headers() const { return m_sink.headers; }
 
 private:
+    std::stop_token m_stop;
     std::unique_ptr<CURL, CurlDeleter> m_handle;
     std::unique_ptr<curl_slist, ListDeleter> m_headers;
     Sink m_sink;

@@ -13,10 +13,16 @@
 namespace vorlik::net {
 
 // Bounds of one call. The defaults keep the user interface from hanging on a dead server for long.
+// A call also ends, failed, as soon as the stop token of the background task it runs in
+// (vorlik::currentStopToken()) is stopped.
 struct Limits {
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds total{20000};
     qint64 maxBytes = 32 * 1024 * 1024;
+    // A server that accepts and then sends nothing, or only a trickle, fails the call once the
+    // transfer has stayed below `lowSpeedBytes` per second for `lowSpeedTime`.
+    long lowSpeedBytes = 1024;
+    std::chrono::seconds lowSpeedTime{5};
 };
 
 // The user agents that the servers we talk to have always seen from this program.

@@ -1,5 +1,6 @@
 #include "framework/ui/ToolWindow.h"
 
+#include "framework/BackgroundWork.h"
 #include "framework/ui/Controls.h"
 #include "platform/Desktop.h"
 
@@ -16,7 +17,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QThreadPool>
 
 namespace vorlik {
 namespace {
@@ -31,6 +31,11 @@ QString radioGroup(const QRadioButton* radio) {
 
 ToolWindow::ToolWindow(Services& services, QWidget* parent) : QWidget(parent), m_services(services) {
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+ToolWindow::~ToolWindow() {
+    for (auto& [id, work] : m_work)
+        work.request_stop();
 }
 
 FormState ToolWindow::formState() const {
@@ -95,18 +100,23 @@ void ToolWindow::runInBackground(std::function<Outcome()> work, QWidget* busy) {
     QPointer<QWidget> busyControl(busy);
     if (busy)
         busy->setEnabled(false);
-    QThreadPool::globalInstance()->start([self, busyControl, work = std::move(work)] {
-        Outcome outcome = work();
-        // Back on the UI thread; the window may have closed meanwhile.
-        QMetaObject::invokeMethod(qApp, [self, busyControl, outcome = std::move(outcome)] {
-            if (busyControl)
-                busyControl->setEnabled(true);
-            if (self) {
-                self->apply(outcome);
-                emit self->backgroundWorkDone();
-            }
+    const quint64 id = ++m_lastWork;
+    m_work[id] =
+        BackgroundWork::current().start(BackgroundWork::Lane::Action, [self, busyControl, id, work = std::move(work)] {
+            Outcome outcome = work();
+            if (currentStopToken().stop_requested())
+                return; // the window went, or the program is ending
+            // Back on the UI thread; the window may have closed meanwhile.
+            QMetaObject::invokeMethod(qApp, [self, busyControl, id, outcome = std::move(outcome)] {
+                if (busyControl)
+                    busyControl->setEnabled(true);
+                if (self) {
+                    self->m_work.erase(id);
+                    self->apply(outcome);
+                    emit self->backgroundWorkDone();
+                }
+            });
         });
-    });
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event) {

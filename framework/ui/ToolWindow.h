@@ -8,7 +8,9 @@
 class QAbstractButton;
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <stop_token>
 
 namespace vorlik {
 
@@ -20,6 +22,8 @@ class ToolWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ToolWindow(Services& services, QWidget* parent = nullptr);
+    // Cancels the window's background work that is still running: nobody waits for its outcome.
+    ~ToolWindow() override;
 
     // Every named edit box, label, check box, radio button and combo box of the window.
     FormState formState() const;
@@ -32,7 +36,9 @@ public:
     void apply(const Outcome& outcome);
 
     // Runs `work` on a worker thread (it must not touch widgets: give it a FormState copy) and applies
-    // its outcome here when it is done. `busy` is disabled meanwhile so it cannot start twice.
+    // its outcome here when it is done. `busy` is disabled meanwhile so it cannot start twice. The work
+    // runs in the action lane of BackgroundWork::current(), never behind previews, and is cancelled
+    // when the window goes.
     void runInBackground(std::function<Outcome()> work, QWidget* busy = nullptr);
 
     Services& services() const { return m_services; }
@@ -49,6 +55,8 @@ protected:
 
 private:
     Services& m_services;
+    std::map<quint64, std::stop_source> m_work; // running, by number
+    quint64 m_lastWork = 0;
 };
 
 // Applies `outcome` to the controls of `window`, found by objectName.

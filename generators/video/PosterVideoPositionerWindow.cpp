@@ -15,7 +15,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -74,9 +73,22 @@ void selectAllOnFocus(QLineEdit* box) {
 
 } // namespace
 
+const QString PosterVideoPositionerWindow::kPosterLoading = QStringLiteral("正在加载海报图片…");
+const QString PosterVideoPositionerWindow::kPosterFailed =
+    QStringLiteral("海报图片加载失败，请检查海报图片地址是否正确");
+
 PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWidget* parent)
-    : ToolWindow(services, parent), ui(std::make_unique<Ui::PosterVideoPositionerWindow>()) {
+    : ToolWindow(services, parent), ui(std::make_unique<Ui::PosterVideoPositionerWindow>()), m_poster(services) {
     ui->setupUi(this);
+
+    // No objectName: it is no control of the form and stays out of the form state.
+    m_posterStatus = new QLabel(ui->海报图片框_外面);
+    m_posterStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_posterStatus->setStyleSheet(
+        QStringLiteral("color: #333333; background: rgba(255, 255, 255, 200); padding: 4px 8px; font-size: 14px;"));
+    m_posterStatus->move(10, 10);
+    m_posterStatus->hide();
+    connect(&m_poster, &PictureLoader::stateChanged, this, &PosterVideoPositionerWindow::showPoster);
 
     // The poster is shown at real size, so the window takes the whole screen width.
     const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
@@ -96,7 +108,13 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
                        PosterVideoPositioner::toPixels(ui->定位视频宽度编辑框->text()),
                        PosterVideoPositioner::toPixels(ui->定位视频高度编辑框->text()));
 
-    connect(ui->海报地址编辑框, &QLineEdit::textChanged, this, &PosterVideoPositionerWindow::loadPoster);
+    connect(ui->海报地址编辑框, &QLineEdit::textChanged, this, [this](const QString& address) {
+        // A window that is not shown (the command line drives one) has no poster to show.
+        if (isVisible())
+            m_poster.load(address);
+        else
+            m_posterStale = true;
+    });
     connect(ui->定位视频宽度编辑框, &QLineEdit::textChanged, this,
             [video](const QString& text) { video->resize(PosterVideoPositioner::toPixels(text), video->height()); });
     connect(ui->定位视频高度编辑框, &QLineEdit::textChanged, this,
@@ -137,10 +155,10 @@ std::optional<Outcome> PosterVideoPositionerWindow::generate(const FormState& st
 
 void PosterVideoPositionerWindow::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
-    // Loaded when first shown rather than when built: a window built only to generate (the
-    // command line) has no poster to show and no reason to reach the picture host.
-    if (m_posterTicket->load() == 0)
-        loadPoster(ui->海报地址编辑框->text());
+    // Loaded when shown rather than when built: a window built only to generate (the command line)
+    // has no poster to show and no reason to reach the picture host.
+    if (std::exchange(m_posterStale, false))
+        m_poster.load(ui->海报地址编辑框->text());
 }
 
 void PosterVideoPositionerWindow::startGeneration() {
@@ -153,26 +171,21 @@ void PosterVideoPositionerWindow::startGeneration() {
                     ui->点击生成定位视频海报按钮);
 }
 
-void PosterVideoPositionerWindow::loadPoster(const QString& address) {
-    // Reloaded at every keystroke: fetching on the UI thread would freeze the window each time.
-    const quint64 ticket = ++*m_posterTicket;
-    QPointer<PosterVideoPositionerWindow> self(this);
-    QThreadPool::globalInstance()->start([self, ticket, address, latest = m_posterTicket, &services = services()] {
-        if (latest->load() != ticket)
-            return; // typed over while waiting for a thread
-        const QImage picture = QImage::fromData(services.comHttpGet(address));
-        QMetaObject::invokeMethod(qApp, [self, ticket, picture] {
-            if (self)
-                self->showPoster(ticket, picture);
-        });
-    });
+QString PosterVideoPositionerWindow::posterStatus() const {
+    return m_posterStatus->isHidden() ? QString() : m_posterStatus->text();
 }
 
-void PosterVideoPositionerWindow::showPoster(quint64 ticket, const QImage& picture) {
-    if (ticket != m_posterTicket->load())
-        return; // an answer to an address that has been typed over
-    // A failed fetch or a body that is no picture leaves the poster box empty.
-    ui->海报图片框_里面->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
+void PosterVideoPositionerWindow::showPoster() {
+    const PictureLoader::State state = m_poster.state();
+    ui->海报图片框_里面->setPixmap(state == PictureLoader::State::Loaded ? QPixmap::fromImage(m_poster.picture())
+                                                                         : QPixmap());
+    const QString status = state == PictureLoader::State::Loading  ? kPosterLoading
+                           : state == PictureLoader::State::Failed ? kPosterFailed
+                                                                   : QString();
+    m_posterStatus->setText(status);
+    m_posterStatus->adjustSize();
+    m_posterStatus->setVisible(!status.isEmpty());
+    m_posterStatus->raise();
 }
 
 void PosterVideoPositionerWindow::distanceChanged(QLineEdit* box, bool horizontal, int resetValue) {

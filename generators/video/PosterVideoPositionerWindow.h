@@ -1,14 +1,14 @@
 #pragma once
 
+#include "framework/ui/PictureLoader.h"
 #include "framework/ui/ToolWindow.h"
 #include "generators/video/PosterVideoPositioner.h"
 
 #include <QPoint>
 
-#include <atomic>
 #include <memory>
 
-class QImage;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -28,14 +28,18 @@ public:
 
     std::optional<Outcome> generate(const FormState& state) override;
 
+    // What the poster area says instead of a picture: loading, failed, or nothing.
+    QString posterStatus() const;
+    static const QString kPosterLoading;
+    static const QString kPosterFailed;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void startGeneration();
-    void loadPoster(const QString& address);
-    void showPoster(quint64 ticket, const QImage& picture);
+    void showPoster();
     void distanceChanged(QLineEdit* box, bool horizontal, int resetValue);
     void step(QLineEdit* box, int delta, int maximum);
     void stepWith(QToolButton* button, QLineEdit* box, int delta, int maximum);
@@ -43,9 +47,9 @@ private:
 
     std::unique_ptr<Ui::PosterVideoPositionerWindow> ui;
     PosterVideoPositioner m_tool;
-    // Number of the newest poster address; shared with the fetches so that one whose address is
-    // already outdated skips the network, and an answer to an older address is dropped.
-    std::shared_ptr<std::atomic<quint64>> m_posterTicket = std::make_shared<std::atomic<quint64>>(0);
+    PictureLoader m_poster;
+    bool m_posterStale = true;        // the address changed while the window was hidden
+    QLabel* m_posterStatus = nullptr; // over the poster area, lets the mouse through to the rectangle
     bool m_dragging = false;
     QPoint m_grab; // where in the rectangle the mouse took hold of it
 };

@@ -3,6 +3,7 @@
 #include "generators/video/PosterVideoPositionerWindow.h"
 
 #include "common/LoopbackServer.h"
+#include "framework/BackgroundWork.h"
 #include "net/NetServices.h"
 #include "platform/TestDoubles.h"
 
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 
 using namespace vorlik;
 using video::PosterVideoPositioner;
@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         delete window;
-        QThreadPool::globalInstance()->waitForDone();
+        BackgroundWork::current().waitForDone();
     }
     QLineEdit* field(const char16_t* name) const { return window->findChild<QLineEdit*>(QString::fromUtf16(name)); }
     bool generate() {

@@ -2,6 +2,7 @@
 #include "generators/video/PosterVideoPositionerWindow.h"
 
 #include "common/FakeServices.h"
+#include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "platform/TestDoubles.h"
 #include "vorlik/BuildConfig.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +23,6 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 #include <condition_variable>
@@ -163,13 +164,16 @@ TEST(PosterVideoPositioner, PixelsAreCutTowardZero) {
 
 // ---- the window -----------------------------------------------------------------------------------
 
-// Services whose picture fetches can be held until the test lets them answer; safe to call from
-// the worker threads that load the poster.
+// Services whose fetches can be held until the test lets them answer; safe to call from the worker
+// threads. A held fetch ends early, empty, when its task is cancelled, as a network fetch does.
 class GatedServices : public Services {
 public:
     QString remoteText(const QString& path) override {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         m_requested.append(path);
+        m_changed.notify_all();
+        if (!m_changed.wait(lock, currentStopToken(), [&] { return !m_holdAll && !m_held.contains(path); }))
+            return {};
         return texts.value(path);
     }
     QByteArray httpGet(const QString&) override { return {}; }
@@ -177,7 +181,8 @@ public:
         std::unique_lock lock(m_mutex);
         m_requested.append(address);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return !m_holdAll && !m_held.contains(address); });
+        if (!m_changed.wait(lock, currentStopToken(), [&] { return !m_holdAll && !m_held.contains(address); }))
+            return {};
         return m_pictures.value(address);
     }
 
@@ -217,7 +222,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable_any m_changed;
     QHash<QString, QByteArray> m_pictures;
     QSet<QString> m_held;
     bool m_holdAll = false;
@@ -236,7 +241,7 @@ QByteArray png(QSize size, QColor colour) {
 
 // Every worker is finished and its answer handled on this thread.
 void settle() {
-    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWork::current().waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
@@ -244,8 +249,6 @@ void settle() {
 class PosterWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Enough threads for two fetches held at once, whatever the machine.
-        QThreadPool::globalInstance()->setMaxThreadCount(std::max(4, QThreadPool::globalInstance()->maxThreadCount()));
         window = new video::PosterVideoPositionerWindow(services);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -496,11 +499,26 @@ TEST_F(PosterWindowTest, ShowsTheNewestPosterWhicheverAnswerComesFirst) {
         EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
     }
 
-    // A body that is no picture leaves the box empty.
+    EXPECT_EQ(window->posterStatus(), QString());
+
+    // While loading, and when the body is no picture, the area says so instead of staying grey.
     services.setPicture(older, "<html>404</html>");
+    services.hold(older);
     address->setText(older);
+    EXPECT_TRUE(shownPoster().isNull());
+    EXPECT_EQ(window->posterStatus(), video::PosterVideoPositionerWindow::kPosterLoading);
+    services.release(older);
     settle();
     EXPECT_TRUE(shownPoster().isNull());
+    EXPECT_EQ(window->posterStatus(), video::PosterVideoPositionerWindow::kPosterFailed);
+    // The status fits its text and lies over the poster area.
+    const QLabel* status = nullptr;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->text() == video::PosterVideoPositionerWindow::kPosterFailed)
+            status = label;
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(status->text()));
 }
 
 TEST_F(PosterWindowTest, TypingAnAddressNeverWaitsForTheNetwork) {
@@ -521,6 +539,53 @@ TEST_F(PosterWindowTest, TypingAnAddressNeverWaitsForTheNetwork) {
     EXPECT_EQ(shownPoster().size(), QSize(25, 15));
     // Keystrokes typed over before a thread was free never reached the network.
     EXPECT_LT(services.requested().size(), typed.size());
+}
+
+// What the program does when it ends with work still queued: the owner of the background work goes
+// first, and nothing may call the services after they are gone.
+class MortalServices : public GatedServices {
+public:
+    ~MortalServices() override { gone = true; }
+    QString remoteText(const QString& path) override {
+        QString text = GatedServices::remoteText(path);
+        lateCalls += gone ? 1 : 0;
+        return text;
+    }
+    QByteArray comHttpGet(const QString& address) override {
+        QByteArray bytes = GatedServices::comHttpGet(address);
+        lateCalls += gone ? 1 : 0;
+        return bytes;
+    }
+    static inline std::atomic<bool> gone{false};
+    static inline std::atomic<int> lateCalls{0};
+};
+
+TEST(PosterWindowAtExit, QueuedPreviewsAndGenerationsEndBeforeTheServices) {
+    platform::MessageRecorder messages;
+    QElapsedTimer ending;
+    {
+        MortalServices services;
+        services.holdAll(true); // every fetch hangs, as on a stalled network
+        auto work = std::make_unique<BackgroundWork>();
+        auto* window = new video::PosterVideoPositionerWindow(services);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* address = window->findChild<QLineEdit*>(u"海报地址编辑框"_qs);
+        for (const QString& typed :
+             {u"https://img.example/a.png"_qs, u"https://img.example/b.png"_qs, u"https://img.example/c.png"_qs})
+            address->setText(typed);
+        QTest::mouseClick(window->findChild<QPushButton*>(u"点击生成定位视频海报按钮"_qs), Qt::LeftButton);
+        ASSERT_TRUE(services.waitUntilRequested(PosterVideoPositioner::kTemplatePath));
+
+        ending.start();
+        work.reset(); // main's owner goes before the services
+        EXPECT_LT(ending.elapsed(), 3000);
+        delete window;
+    }
+    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MortalServices::lateCalls.load(), 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 } // namespace
