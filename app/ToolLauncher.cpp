@@ -23,6 +23,7 @@
 #include "generators/widgets/MessageBoardWindow.h"
 #include "generators/widgets/MobileCouponLinkWindow.h"
 #include "generators/widgets/QrFavouritesWindow.h"
+#include "generators/widgets/SearchBoxWindow.h"
 #include "generators/widgets/ShareButtonWindow.h"
 #include "generators/widgets/WangwangChatWindow.h"
 
@@ -55,7 +56,7 @@ const ToolEntry kTools[] = {
     {1, 3, 4, u"返回顶部代码按钮", u"返回顶部代码", u"返回顶部代码（天猫淘宝通用）", true, make<video::BackToTopWindow>},
     {1, 3, 5, u"弹出层代码按钮", u"弹出层代码", u"天猫淘宝弹出层代码（不支持详情页）", true, make<effects::PopupLayerWindow>},
     // page 2: code generation, second page
-    {2, 1, 1, u"店铺搜索框按钮1", u"店铺搜索框", u"生成天猫淘宝通用搜索框代码", false, nullptr},
+    {2, 1, 1, u"店铺搜索框按钮1", u"店铺搜索框", u"生成天猫淘宝通用搜索框代码", false, make<widgets::SearchBoxWindow>},
     {2, 1, 2, u"淘宝分享功能按钮1", u"淘宝分享功能", u"淘宝分享代码生成", false, make<widgets::ShareButtonWindow>},
     {2, 1, 3, u"生成无线优惠劵链接按钮", u"无线优惠券链接", u"生成无线端优惠劵链接", true, make<widgets::MobileCouponLinkWindow>},
     {2, 1, 4, u"添加倒计时按钮", u"添加倒计时", u"天猫淘宝添加倒计时", true, make<widgets::CountdownWindow>},

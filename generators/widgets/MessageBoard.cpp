@@ -17,8 +17,7 @@ const QString kAddress = QStringLiteral("留言板店铺链接编辑框6");
 } // namespace
 
 QString MessageBoard::shopHomePattern() {
-    return u"http://"_qs + QString::fromUtf8(config::kShopHostPrefix) + u"店铺ID." +
-           QString::fromUtf8(config::kShopDomain);
+    return ids::shopHomePattern();
 }
 
 std::optional<Outcome> MessageBoard::check(const FormState& form) const {

@@ -2,8 +2,14 @@
 
 #include "framework/Gbk.h"
 #include "framework/Text.h"
+#include "vorlik/BuildConfig.h"
 
 namespace vorlik::widgets::ids {
+
+QString shopHomePattern() {
+    return u"http://" + QString::fromUtf8(config::kShopHostPrefix) + u"店铺ID." +
+           QString::fromUtf8(config::kShopDomain);
+}
 
 QString shopId(const QByteArray& page) {
     return digitsOnly(text::between(gbk::decode(page), QStringLiteral("shopId="), QStringLiteral(";")));

@@ -18,6 +18,10 @@ inline QString digitsOnly(const QString& id) {
     return id;
 }
 
+// A Taobao shop's home address as templates write it: plain HTTP, the configured host prefix, the
+// placeholder word "店铺ID" and the shop domain.
+QString shopHomePattern();
+
 // The shop id of a shop page (GBK): the digits between the first "shopId=" and the next ";", or "".
 QString shopId(const QByteArray& page);
 // The item id of an item page (GBK): the digits between the first itemId:" and the next double quote, or "".

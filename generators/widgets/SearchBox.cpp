@@ -1,0 +1,109 @@
+#include "generators/widgets/SearchBox.h"
+
+#include "framework/Services.h"
+#include "framework/Templates.h"
+#include "framework/Text.h"
+#include "generators/widgets/PageIds.h"
+#include "vorlik/BuildConfig.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlik::widgets {
+namespace {
+
+const QString kWidth = QStringLiteral("搜索框整体宽度编辑框");
+const QString kHeight = QStringLiteral("搜索框整体高度编辑框");
+const QString kAddress = QStringLiteral("搜索店铺地址编辑框");
+const QString kPicture = QStringLiteral("搜索框图片编辑框");
+const QString kInputWidth = QStringLiteral("输入框宽度编辑框");
+const QString kKeyword = QStringLiteral("预设关键词编辑框");
+const QString kFont = QStringLiteral("选择字体组合框1");
+const QString kColour = QStringLiteral("字体颜色编辑框");
+const QString kSize = QStringLiteral("字体大小编辑框");
+const QString kIndent = QStringLiteral("字体缩进编辑框");
+const QString kButtonWidth = QStringLiteral("按钮宽度编辑框");
+
+bool isTaobao(const QString& address) {
+    return address.contains(QString::fromUtf8(config::kTaobaoDomain), Qt::CaseSensitive);
+}
+bool isTmall(const QString& address) {
+    return address.contains(QString::fromUtf8(config::kTmallDomain), Qt::CaseSensitive);
+}
+
+// A width field as a whole number, cut toward zero; kept to a range where the difference is exact.
+double wholeNumber(const QString& text) {
+    return std::clamp(std::trunc(text::toNumber(text)), -1e12, 1e12);
+}
+
+} // namespace
+
+std::optional<QString> SearchBox::buttonWidth(const QString& wholeWidth, const QString& inputWidth) {
+    if (inputWidth.isEmpty())
+        return std::nullopt;
+    return QString::number(qint64(wholeNumber(wholeWidth) - wholeNumber(inputWidth)));
+}
+
+std::optional<Outcome> SearchBox::check(const FormState& form) const {
+    static const std::pair<QString, QString> kRequired[] = {
+        {kWidth, QStringLiteral("请输入整体宽度")},        {kHeight, QStringLiteral("请输入整体高度")},
+        {kAddress, QStringLiteral("请输入店铺地址")},      {kPicture, QStringLiteral("请输入搜索框图片")},
+        {kInputWidth, QStringLiteral("请输入输入框宽度")}, {kKeyword, QStringLiteral("请输入预设关键词")},
+    };
+    for (const auto& [field, prompt] : kRequired)
+        if (form.text(field).isEmpty())
+            return Outcome::refuse(prompt, field);
+    // A search form for neither marketplace would post to a shop address that still holds "店铺ID".
+    const QString address = form.text(kAddress);
+    if (!isTaobao(address) && !isTmall(address))
+        return Outcome::refuse(u"这个店铺地址既不是淘宝店铺也不是天猫店铺的地址：\n" + address +
+                                   u"\n请输入店铺首页的地址（例如 https://xxx." +
+                                   QString::fromUtf8(config::kTaobaoDomain) + u" 或 https://xxx." +
+                                   QString::fromUtf8(config::kTmallDomain) + u"）。",
+                               kAddress, MessageIcon::Warning);
+    return std::nullopt;
+}
+
+bool SearchBox::needsShopPage(const FormState& form) {
+    return isTaobao(form.text(kAddress));
+}
+
+Outcome SearchBox::fill(const FormState& form, const QByteArray& page) const {
+    if (auto refusal = check(form))
+        return *refusal;
+    const QString address = form.text(kAddress);
+    QString shopId;
+    if (isTaobao(address)) {
+        shopId = ids::shopId(page);
+        if (shopId.isEmpty())
+            return ids::unreadableShopId(address, kAddress);
+    }
+
+    QString code = templates::load(QStringLiteral("sousuokuang.txt"));
+    code.replace(QStringLiteral("{{SHOP_HOME}}"), ids::shopHomePattern());
+    code.replace(QStringLiteral("整体宽度"), form.text(kWidth))
+        .replace(QStringLiteral("高度"), form.text(kHeight))
+        .replace(QStringLiteral("搜索框图片"), form.text(kPicture));
+    // A Tmall shop is searched at its own address, typed as it is (a missing "/" runs straight into
+    // the search page's name).
+    if (isTmall(address))
+        code.replace(ids::shopHomePattern() + u'/', address);
+    // A Tmall shop needs no id: its hidden field is left empty rather than holding the word.
+    code.replace(QStringLiteral("店铺ID"), shopId);
+    code.replace(QStringLiteral("输入框宽度"), form.text(kInputWidth))
+        .replace(QStringLiteral("预设关键词"), form.text(kKeyword))
+        .replace(QStringLiteral("字体"), form.text(kFont))
+        .replace(QStringLiteral("颜色"), form.text(kColour))
+        .replace(QStringLiteral("大小"), form.text(kSize))
+        .replace(QStringLiteral("缩进"), form.text(kIndent))
+        .replace(QStringLiteral("按钮宽度"), form.text(kButtonWidth));
+    return Outcome::deliver(code, QStringLiteral("店铺搜索代码生成并复制成功！"));
+}
+
+Outcome SearchBox::generate(const FormState& form, Services& services) const {
+    if (auto refusal = check(form))
+        return *refusal;
+    return fill(form, needsShopPage(form) ? services.httpGet(form.text(kAddress)) : QByteArray());
+}
+
+} // namespace vorlik::widgets

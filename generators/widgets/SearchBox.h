@@ -1,0 +1,38 @@
+#pragma once
+
+#include "framework/FormState.h"
+#include "framework/Outcome.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace vorlik {
+class Services;
+}
+
+namespace vorlik::widgets {
+
+// A shop search bar drawn over the seller's picture: a form that posts the keyword to the shop's own
+// search page. A Taobao shop's page is read for its numeric shop id; a Tmall shop is searched at the
+// typed address.
+class SearchBox {
+public:
+    // The button takes what the input leaves of the whole width, both read as whole numbers; nothing
+    // while the input width is empty.
+    static std::optional<QString> buttonWidth(const QString& wholeWidth, const QString& inputWidth);
+
+    // The form checks and the address check: a refusal, or nothing when the generation may go on.
+    std::optional<Outcome> check(const FormState& form) const;
+
+    // Whether the shop's page must be fetched for its id (a Taobao address).
+    static bool needsShopPage(const FormState& form);
+
+    // Fills the template; `page` is the shop's page, read only for a Taobao address.
+    Outcome fill(const FormState& form, const QByteArray& page) const;
+
+    // The checks, the fetch when one is needed, and the filling; blocks while the page is fetched.
+    Outcome generate(const FormState& form, Services& services) const;
+};
+
+} // namespace vorlik::widgets
