@@ -74,19 +74,33 @@ void doubleClickClears(QWidget* box) {
 void hintLabel(QLabel* label, QWidget* box) {
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setCursor(Qt::IBeamCursor);
+    // The hint lies over the box: it must never cover typed text, nor hide an empty box's purpose.
+    auto update = [label, box](bool focused) { label->setVisible(!focused && controls::text(box).isEmpty()); };
     new EventHook(label, QEvent::MouseButtonRelease, [label, box](QEvent* event) {
         if (!isLeftRelease(event))
             return false;
         label->hide();
-        if (controls::text(box).isEmpty())
-            box->setFocus(Qt::MouseFocusReason);
+        box->setFocus(Qt::MouseFocusReason);
         return true;
     });
-    new EventHook(box, QEvent::FocusOut, [label, box](QEvent*) {
-        if (controls::text(box).isEmpty())
-            label->show();
+    new EventHook(box, QEvent::FocusIn, [update](QEvent*) {
+        update(true);
         return false;
     });
+    new EventHook(box, QEvent::FocusOut, [update](QEvent*) {
+        update(false);
+        return false;
+    });
+    // Text set without the focus (a clear button, a generated value, a script) counts too.
+    auto changed = [update, box] { update(box->hasFocus()); };
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        QObject::connect(e, &QLineEdit::textChanged, label, changed);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(box))
+        QObject::connect(p, &QPlainTextEdit::textChanged, label, changed);
+    else if (auto* t = qobject_cast<QTextEdit*>(box))
+        QObject::connect(t, &QTextEdit::textChanged, label, changed);
+    if (!controls::text(box).isEmpty())
+        label->hide();
 }
 
 void imageAddressGuard(QLineEdit* box) {

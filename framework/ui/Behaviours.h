@@ -15,8 +15,8 @@ void selectAllOnClick(QWidget* box);
 // Double-click empties the box and gives it the focus; hovering shows "双击清空！".
 void doubleClickClears(QWidget* box);
 
-// A prompt label lying over an empty content box: a click hides it (and focuses the box when the box
-// is empty); the box losing the focus while empty shows it again.
+// A prompt label lying over a content box: shown only while the box is empty and has no focus. A click
+// on the label gives the box the focus.
 void hintLabel(QLabel* label, QWidget* box);
 
 // A picture address box refuses HTML: typing "<" empties the box with a message.

@@ -27,6 +27,22 @@ QString radioGroup(const QRadioButton* radio) {
     return QString::number(quintptr(radio->parentWidget()), 16);
 }
 
+// A multi-line box hands out LF lines whatever was typed or pasted; snippets and templates use CR LF.
+QString crlfLines(QString text) {
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+bool isFormControl(const QWidget* w) {
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith(u"qt_"))
+        return false;
+    if (qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(w->parentWidget());
+    return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QLabel*>(w);
+}
+
 } // namespace
 
 ToolWindow::ToolWindow(Services& services, QWidget* parent) : QWidget(parent), m_services(services) {
@@ -52,9 +68,9 @@ FormState ToolWindow::formState() const {
                 continue; // the line edit inside an editable combo box
             f.text = e->text();
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            f.text = p->toPlainText();
+            f.text = crlfLines(p->toPlainText());
         } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-            f.text = t->toPlainText();
+            f.text = crlfLines(t->toPlainText());
         } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
             f.kind = Kind::Radio;
             f.checked = r->isChecked();
@@ -84,15 +100,92 @@ std::optional<Outcome> ToolWindow::generate(const FormState&) {
     return std::nullopt;
 }
 
+bool ToolWindow::enter(const QString& name, const QString& value, QString* error) {
+    QWidget* control = nullptr;
+    for (QWidget* w : findChildren<QWidget*>(name))
+        if (isFormControl(w)) {
+            control = w;
+            break;
+        }
+    if (!control) {
+        *error = QStringLiteral("unknown control: ") + name;
+        return false;
+    }
+    auto oneOrZero = [&](const char* what) {
+        if (value == u"1" || value == u"0")
+            return true;
+        *error = name + QStringLiteral(" is a ") + QLatin1String(what) + QStringLiteral(": give 1 or 0");
+        return false;
+    };
+
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        if (e->isReadOnly()) {
+            e->setText(value);
+        } else {
+            // Typed over the whole text: textEdited runs as well as textChanged.
+            e->selectAll();
+            e->insert(value);
+        }
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(control)) {
+        p->selectAll();
+        p->insertPlainText(value);
+    } else if (auto* t = qobject_cast<QTextEdit*>(control)) {
+        t->selectAll();
+        t->insertPlainText(value);
+    } else if (auto* r = qobject_cast<QRadioButton*>(control)) {
+        if (!oneOrZero("radio button"))
+            return false;
+        if (value == u"1" && !r->isChecked()) {
+            r->click();
+        } else if (value == u"0" && r->isChecked() && r->autoExclusive()) {
+            *error = name + QStringLiteral(" is a radio button: it is cleared by choosing another of its group");
+            return false;
+        } else if (value == u"0" && r->isChecked()) {
+            r->click();
+        }
+    } else if (auto* c = qobject_cast<QCheckBox*>(control)) {
+        if (!oneOrZero("check box"))
+            return false;
+        if (c->isChecked() != (value == u"1"))
+            c->click();
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        const int i = c->findText(value, Qt::MatchExactly);
+        if (i >= 0) {
+            // What choosing an item from the list does; setCurrentIndex alone emits no activated.
+            c->setCurrentIndex(i);
+            emit c->activated(i);
+            emit c->textActivated(value);
+        } else if (c->isEditable()) {
+            c->setEditText(value);
+        } else {
+            QStringList items;
+            for (int k = 0; k < c->count(); ++k)
+                items.append(c->itemText(k));
+            *error = name + QStringLiteral(" has no item \"") + value + QStringLiteral("\"; items: ") +
+                     items.join(QStringLiteral(" | "));
+            return false;
+        }
+    } else if (auto* l = qobject_cast<QLabel*>(control)) {
+        l->setText(value);
+    }
+    return true;
+}
+
 void ToolWindow::apply(const Outcome& outcome) {
     applyOutcome(this, outcome);
+    emit outcomeApplied(outcome);
 }
 
 void ToolWindow::connectGenerate(QAbstractButton* button) {
-    connect(button, &QAbstractButton::clicked, this, [this] {
+    connectAction(button, [this] {
         if (auto outcome = generate(formState()))
             apply(*outcome);
     });
+}
+
+void ToolWindow::connectAction(QAbstractButton* button, std::function<void()> action) {
+    m_actions.append(button);
+    connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
 void ToolWindow::runInBackground(std::function<Outcome()> work, QWidget* busy) {

@@ -18,6 +18,11 @@ class Services;
 
 // Base of every tool window: reads its named controls into a FormState, applies a tool's Outcome,
 // runs slow (network) work off the UI thread, and tells its opener when it closes.
+//
+// A window registers its action buttons (generate, copy) with connectGenerate() or connectAction();
+// an action must end in apply() or runInBackground(), never in a message box or clipboard write of
+// its own. `vorlik-cli` then drives the window like a seller: enter() sets controls, an action button
+// is clicked, pendingWork() is waited for, and outcomeApplied() says what reached the clipboard.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -25,14 +30,29 @@ public:
     // Cancels the window's background work that is still running: nobody waits for its outcome.
     ~ToolWindow() override;
 
-    // Every named edit box, label, check box, radio button and combo box of the window.
+    // Every named edit box, label, check box, radio button and combo box of the window. Multi-line
+    // boxes give their lines joined with CR LF, the line break of the templates and snippets.
     FormState formState() const;
+
+    // Sets the named control as a seller's input does, so that the window's own reactions
+    // (text-changed, clicked, activated handlers) run: an edit box gets the text typed over its whole
+    // text, a check box or radio button ("1" or "0") is clicked when it differs, a combo box item
+    // (by its text) is chosen. Returns false with `error` set for an unknown control or a value
+    // that does not fit it.
+    bool enter(const QString& name, const QString& value, QString* error);
+
+    // The registered action buttons, in registration order (the first is the main one).
+    QList<QAbstractButton*> actionButtons() const { return m_actions; }
+
+    // Jobs started by runInBackground whose outcome has not been applied yet.
+    int pendingWork() const { return int(m_work.size()); }
 
     // The tool's main action on a given form state, without touching the window; what
     // `vorlik-cli generate` runs. Tools without one return nothing.
     virtual std::optional<Outcome> generate(const FormState& state);
 
-    // Shows the outcome's messages (modal), then sets fields, clipboard, focus as it says.
+    // Shows the outcome's messages (modal), then sets fields, clipboard, focus as it says; then
+    // emits outcomeApplied.
     void apply(const Outcome& outcome);
 
     // Runs `work` on a worker thread (it must not touch widgets: give it a FormState copy) and applies
@@ -45,18 +65,24 @@ public:
 
 signals:
     void closed();
+    // Every outcome this window applied, after applying it.
+    void outcomeApplied(const vorlik::Outcome& outcome);
     // Emitted when an outcome from runInBackground has been applied (tests wait on it).
     void backgroundWorkDone();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Connects the button's click to generate(formState()) and apply.
+    // Registers `button` as an action button and connects its click to generate(formState()) and apply.
     void connectGenerate(QAbstractButton* button);
+    // Registers `button` as an action button and connects its click to `action`, which must end in
+    // apply() or runInBackground().
+    void connectAction(QAbstractButton* button, std::function<void()> action);
 
 private:
     Services& m_services;
     std::map<quint64, std::stop_source> m_work; // running, by number
     quint64 m_lastWork = 0;
+    QList<QAbstractButton*> m_actions;
 };
 
 // Applies `outcome` to the controls of `window`, found by objectName.

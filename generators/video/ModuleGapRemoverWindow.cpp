@@ -9,7 +9,7 @@ ModuleGapRemoverWindow::ModuleGapRemoverWindow(Services& services, QWidget* pare
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ModuleGapRemoverWindow>()) {
     ui->setupUi(this);
     setFixedSize(size());
-    connect(ui->点击生成按钮1, &QPushButton::clicked, this, &ModuleGapRemoverWindow::startGeneration);
+    connectAction(ui->点击生成按钮1, [this] { startGeneration(); });
     connect(ui->清除代码按钮2, &QPushButton::clicked, this, &ModuleGapRemoverWindow::clear);
     ui->宽度编辑框1->setFocus();
 }

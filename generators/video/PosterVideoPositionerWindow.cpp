@@ -137,7 +137,7 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
     connect(ui->预览视频按钮, &QPushButton::clicked, this, [this] { platform::openUrl(ui->视频地址编辑框->text()); });
     connect(ui->上传视频按钮, &QPushButton::clicked, this,
             [] { platform::openUrl(QString::fromUtf8(config::kVideoUploadSite)); });
-    connect(ui->点击生成定位视频海报按钮, &QPushButton::clicked, this, &PosterVideoPositionerWindow::startGeneration);
+    connectAction(ui->点击生成定位视频海报按钮, [this] { startGeneration(); });
 
     for (QLineEdit* box : {ui->海报地址编辑框, ui->视频地址编辑框, ui->定位海报宽度编辑框, ui->定位视频宽度编辑框,
                            ui->定位视频高度编辑框, left, top})

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -85,6 +89,12 @@ TEST(Cli, RefusalsAndMistakes) {
         {{u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=@/no/such/file"_qs}, "cannot read"},
         {{u"generate"_qs, u"更多正在开发中"_qs}, "opens no tool"},
         {{u"frobnicate"_qs}, "unknown command"},
+        {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs, u"清除代码按钮2"_qs}, "unknown button: 清除代码按钮2; buttons: 点击生成按钮1"},
+        {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs}, "--button needs a value"},
+        {{u"generate"_qs, u"通用全屏代码"_qs, u"--out"_qs, u"/tmp/x"_qs}, "--out goes with --csv"},
+        {{u"generate"_qs, u"通用全屏代码"_qs, u"--frob"_qs}, "unknown option"},
+        {{u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, u"/no/such.csv"_qs}, "cannot read"},
+        {{u"fields"_qs, u"通用全屏代码"_qs, u"extra"_qs}, "fields takes one tool"},
         {{}, "usage"},
     };
     for (const Mistake& m : mistakes) {
@@ -92,6 +102,127 @@ TEST(Cli, RefusalsAndMistakes) {
         EXPECT_EQ(r.exitCode, 2) << m.says;
         EXPECT_TRUE(r.err.contains(m.says)) << r.err.toStdString();
     }
+}
+
+TEST(Cli, HelpAndVersionGoToStandardOutput) {
+    for (const char* flag : {"--help", "-h", "help"}) {
+        const CliRun r = cli({QString::fromLatin1(flag)});
+        EXPECT_EQ(r.exitCode, 0) << flag;
+        EXPECT_TRUE(r.out.startsWith("usage: vorlik-cli list\n")) << flag;
+        EXPECT_TRUE(r.out.contains("--csv FILE")) << flag;
+        EXPECT_TRUE(r.err.isEmpty()) << flag;
+    }
+    const CliRun version = cli({u"--version"_qs});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "vorlik-cli " + QByteArray(vorlik::config::kVersion) + "\n");
+}
+
+TEST(Cli, FieldsAsJsonForScripts) {
+    const CliRun r = cli({u"fields"_qs, u"海报视频定位"_qs, u"--json"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject doc = QJsonDocument::fromJson(r.out, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+    EXPECT_EQ(doc[u"tool"_qs].toString(), u"海报视频定位"_qs);
+    QHash<QString, QJsonObject> controls;
+    for (const QJsonValue& c : doc[u"controls"_qs].toArray())
+        controls.insert(c[u"name"_qs].toString(), c.toObject());
+    EXPECT_EQ(controls[u"视频距离海报左边编辑框"_qs][u"kind"_qs].toString(), u"edit"_qs);
+    EXPECT_EQ(controls[u"视频距离海报左边编辑框"_qs][u"text"_qs].toString(), u"100"_qs);
+    EXPECT_EQ(controls[u"自动播放视频选择框"_qs][u"kind"_qs].toString(), u"check"_qs);
+    EXPECT_FALSE(controls[u"自动播放视频选择框"_qs][u"checked"_qs].toBool());
+    const QJsonObject combo = controls[u"视频样式组合框"_qs];
+    EXPECT_EQ(combo[u"kind"_qs].toString(), u"combo"_qs);
+    EXPECT_EQ(combo[u"text"_qs].toString(), u"样式二"_qs);
+    EXPECT_EQ(combo[u"items"_qs].toArray(), QJsonArray({u"样式一"_qs, u"样式二"_qs, u"样式三"_qs}));
+    const QJsonArray buttons = doc[u"buttons"_qs].toArray();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0][u"name"_qs].toString(), u"点击生成定位视频海报按钮"_qs);
+
+    const QString text = QString::fromUtf8(cli({u"fields"_qs, u"通用全屏代码"_qs}).out);
+    EXPECT_TRUE(text.endsWith(u"\n点击生成按钮1\t(button: 点击生成)\n"_qs)) << text.toStdString();
+}
+
+// Rows with quoted commas, quotes and line breaks, a refused row in the middle, a name column.
+const QByteArray kBatch = "name,宽度编辑框1,高度编辑框2,全屏代码内容编辑框\r\n"
+                          "a,1920,600,\"<p class=\"\"x\"\">1, 2</p>\"\r\n"
+                          "b,990,,<p>no height</p>\r\n"
+                          "../c,800,300,\"<p>one</p>\r\n<p>two</p>\"\r\n";
+
+QString snippetOf(const QStringList& row) {
+    const CliRun r = cli(QStringList{u"generate"_qs, u"通用全屏代码"_qs} + row);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out);
+}
+
+TEST(Cli, BatchFromCsvToStandardOutput) {
+    QTemporaryDir dir;
+    for (const bool gbkInput : {false, true}) {
+        QFile csv(dir.filePath(u"rows.csv"_qs));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write(gbkInput ? vorlik::gbk::encode(QString::fromUtf8(kBatch)) : kBatch);
+        csv.close();
+        const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(r.err), u"line 3: 请输入高度\n"_qs);
+        const QString first = snippetOf({u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs});
+        const QString third = snippetOf({u"宽度编辑框1=800"_qs, u"高度编辑框2=300"_qs, u"全屏代码内容编辑框=<p>one</p>\n<p>two</p>"_qs});
+        EXPECT_EQ(QString::fromUtf8(r.out),
+                  u"<!-- row 1: a -->\n"_qs + first + u"<!-- row 3: ../c -->\n"_qs + third); // snippets end in a line break
+    }
+}
+
+TEST(Cli, BatchIntoFilesNamedByRowOrNameColumn) {
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(u"rows.csv"_qs));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(kBatch + "a,100,100,<i>same name</i>\r\n");
+    csv.close();
+    const QString out = dir.filePath(u"out/deeper"_qs);
+    const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out, u"--gbk"_qs});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(vorlik::gbk::decode(r.err), u"line 3: 请输入高度\nline 6: the name a.html is already used by line 2\n"_qs);
+    // The name cannot leave the folder.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{u"_._c.html"_qs, u"a.html"_qs}));
+    QFile a(QDir(out).filePath(u"a.html"_qs));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(),
+              vorlik::gbk::encode(snippetOf({u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs})));
+
+    // Without a name column the row number names the file; a row of the wrong width is refused.
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    csv.write("宽度编辑框1,高度编辑框2\n1,2\n3\n");
+    csv.close();
+    const CliRun numbered = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out});
+    EXPECT_EQ(numbered.exitCode, 1);
+    EXPECT_EQ(numbered.err, "line 3: the row has 1 fields, the header 2\n");
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath(u"1.html"_qs)));
+}
+
+TEST(Cli, BatchMistakesStopBeforeAnyRow) {
+    QTemporaryDir dir;
+    const std::pair<QByteArray, const char*> cases[] = {
+        {"宽度编辑框1,无此控件\n1,2\n", "unknown control: 无此控件"},
+        {"宽度编辑框1,宽度编辑框1\n1,2\n", "appears twice"},
+        {"宽度编辑框1\n\"1\n", "line 2: a quoted field is not closed"},
+        {"", "no header row"},
+    };
+    for (const auto& [text, says] : cases) {
+        QFile csv(dir.filePath(u"bad.csv"_qs));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write(text);
+        csv.close();
+        const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName()});
+        EXPECT_EQ(r.exitCode, 2) << says;
+        EXPECT_TRUE(r.out.isEmpty()) << says;
+        EXPECT_TRUE(r.err.contains(says)) << r.err.toStdString();
+    }
+}
+
+TEST(Cli, TheExampleCsvRuns) {
+    const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, QStringLiteral(VORLIK_SOURCE_DIR "/examples/fullscreen-batch.csv")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count("<!-- row "), 3);
 }
 
 } // namespace

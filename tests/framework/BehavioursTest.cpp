@@ -46,6 +46,30 @@ TEST(Behaviours, HintLabelHidesOnClickAndReturnsWhenEmptyBoxLosesFocus) {
     EXPECT_FALSE(f.hint->isVisible()); // not empty: stays hidden
 }
 
+TEST(Behaviours, HintLabelShowsOnlyWhileTheBoxIsEmptyAndUnfocused) {
+    Form f;
+    behaviour::hintLabel(f.hint, f.box);
+    // Clicking into the box beside the hint: the hint must not lie over what is typed next.
+    QTest::mouseClick(f.box->viewport(), Qt::LeftButton, {}, QPoint(150, 60));
+    ASSERT_TRUE(f.box->hasFocus());
+    EXPECT_FALSE(f.hint->isVisible());
+    QTest::keyClicks(f.box, u"<p>"_qs);
+    EXPECT_FALSE(f.hint->isVisible());
+
+    f.other->setFocus();
+    EXPECT_FALSE(f.hint->isVisible()); // holds text
+    f.box->clear();                     // emptied from outside while unfocused
+    EXPECT_TRUE(f.hint->isVisible());
+    f.box->setPlainText(u"x"_qs);
+    EXPECT_FALSE(f.hint->isVisible());
+
+    QPlainTextEdit filled(u"preset"_qs, &f.window);
+    QLabel hint(u"hint"_qs, &f.window);
+    hint.show();
+    behaviour::hintLabel(&hint, &filled);
+    EXPECT_FALSE(hint.isVisible()); // a box that starts with text starts without its hint
+}
+
 TEST(Behaviours, DoubleClickClearsAndHintsSo) {
     Form f;
     behaviour::doubleClickClears(f.box);

@@ -1,0 +1,290 @@
+// Every tool of the tool table, driven twice with the same values: once in its shown window as a seller
+// does it (clicks, typing, pasting, choosing, the action button) and once through `vorlik-cli generate`.
+// Both must deliver the same bytes. A tool without a row here fails: add one when you add a tool.
+#include "app/ToolLauncher.h"
+#include "cli/Cli.h"
+#include "common/LoopbackTemplates.h"
+#include "framework/ui/ToolWindow.h"
+#include "platform/TestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+using namespace vorlik;
+
+namespace {
+
+// How the seller puts a value into a text box. Check boxes, radio buttons ("1"/"0") and combo boxes
+// (an item text) are clicked or chosen whatever is given here.
+enum class How {
+    Type,  // click into the box, select all, type the value
+    Paste, // click into the box, select all, paste the value from the clipboard
+    Lines, // click into the box, select all, type the value's lines with Enter between them
+};
+
+struct Entry {
+    QString control;
+    QString value;
+    How how = How::Type;
+};
+
+struct Case {
+    QList<Entry> entries;
+    QString button; // objectName of the action button; empty: the first one
+};
+
+struct ToolRow {
+    QString tool; // caption, as on the command line
+    QList<Case> cases;
+};
+
+const QString kPastedCrLf = u"<div class=\"a\">\r\n  <p>第一行</p>\r\n\r\n  <p>第二行</p>\r\n</div>"_qs;
+const QString kTypedLines = u"<p>甲</p>\n<p>乙</p>\n\n<p>丙</p>"_qs;
+
+// One row per tool, each case a generation both paths run. Values in the order the seller enters them.
+const QList<ToolRow>& rows() {
+    static const QList<ToolRow> table = {
+        {u"通用全屏代码"_qs,
+         {{{{u"宽度编辑框1"_qs, u"1920"_qs}, {u"高度编辑框2"_qs, u"600"_qs}, {u"全屏代码内容编辑框"_qs, kPastedCrLf, How::Paste}}},
+          {{{u"宽度编辑框1"_qs, u"990"_qs},
+            {u"高度编辑框2"_qs, u"300"_qs},
+            {u"消除间距"_qs, u"10"_qs},
+            {u"全屏代码内容编辑框"_qs, kTypedLines, How::Lines}}}}},
+        {u"首页视频海报"_qs,
+         {{{{u"视频海报宽度编辑框"_qs, u"1920"_qs},
+            {u"视频海报高度编辑框"_qs, u"700"_qs},
+            {u"视频宽度编辑框"_qs, u"640"_qs},
+            {u"视频高度编辑框"_qs, u"360"_qs},
+            {u"视频顶部编辑框"_qs, u"120"_qs},
+            {u"视频左边编辑框"_qs, u"300"_qs},
+            {u"视频海报地址编辑框"_qs, u"https://img.example.com/poster.jpg"_qs},
+            {u"视频地址编辑框"_qs, u"https://video.example.com/v/1.swf"_qs}}}}},
+        {u"多层固定背景"_qs,
+         {{{{u"二屏固定背景单选框"_qs, u"1"_qs},
+            {u"第一屏宽度编辑框"_qs, u"1920"_qs},
+            {u"第一屏高度编辑框"_qs, u"800"_qs},
+            {u"第一屏背景编辑框"_qs, u"https://img.example.com/1.jpg"_qs},
+            {u"第一屏内容编辑框"_qs, kPastedCrLf, How::Paste},
+            {u"第二屏宽度编辑框"_qs, u"1920"_qs},
+            {u"第二屏高度编辑框"_qs, u"600"_qs},
+            {u"第二屏背景编辑框"_qs, u"https://img.example.com/2.jpg"_qs},
+            {u"第二屏内容编辑框"_qs, kTypedLines, How::Lines}}}}},
+        {u"消除热点边框"_qs,
+         {{{{u"热点编辑框2"_qs, u"<map name=\"m\">\r\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"#\">\r\n</map>"_qs,
+             How::Paste}}},
+          {{{u"热点编辑框2"_qs, u"<map name=\"m\">\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"#\">\n</map>"_qs,
+             How::Lines}}}}},
+        {u"消除模块间隙"_qs,
+         {{{{u"宽度编辑框1"_qs, u"950"_qs},
+            {u"高度编辑框2"_qs, u"400"_qs},
+            {u"消除上间距"_qs, u"10"_qs},
+            {u"内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}},
+        {u"固定背景代码"_qs, {{{{u"固定背景图片编辑框1"_qs, u"https://img.example.com/bg.jpg"_qs}}}}},
+        {u"返回顶部代码"_qs, {{}}},
+        {u"基础版店招全屏"_qs, {{{{u"页头背景图片编辑框1"_qs, u"https://img.example.com/sign.jpg"_qs}}}}},
+        // The reactions of the controls: auto-play and the style rewrite the video address, and an
+        // emptied distance comes back as 100 with its message.
+        {u"海报视频定位"_qs,
+         {{{{u"自动播放视频选择框"_qs, u"1"_qs},
+            {u"视频样式组合框"_qs, u"样式三"_qs},
+            {u"视频距离海报左边编辑框"_qs, QString()},
+            {u"视频距离海报顶边编辑框"_qs, u"80"_qs}}}}},
+    };
+    return table;
+}
+
+const ToolRow* rowFor(QStringView tool) {
+    for (const ToolRow& r : rows())
+        if (r.tool == tool)
+            return &r;
+    return nullptr;
+}
+
+QWidget* control(ToolWindow& window, const QString& name) {
+    for (QWidget* w : window.findChildren<QWidget*>(name))
+        if (!qobject_cast<QComboBox*>(w->parentWidget()))
+            return w;
+    return nullptr;
+}
+
+void selectAllAndClear(QWidget* box) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+}
+
+// Puts one value into the shown window as a seller does.
+void enterAsSeller(ToolWindow& window, const Entry& e) {
+    QWidget* c = control(window, e.control);
+    ASSERT_NE(c, nullptr) << e.control.toStdString();
+    if (auto* box = qobject_cast<QAbstractButton*>(c)) {
+        const bool wanted = e.value == u"1";
+        if (box->isChecked() != wanted)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, box->height() / 2)); // on the indicator
+        ASSERT_EQ(box->isChecked(), wanted) << e.control.toStdString();
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        const int index = combo->findText(e.value);
+        ASSERT_GE(index, 0) << e.value.toStdString();
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        const QRect item = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_EQ(combo->currentIndex(), index);
+        return;
+    }
+    QWidget* target = c;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(c))
+        target = area->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    ASSERT_TRUE(c->hasFocus()) << e.control.toStdString();
+    selectAllAndClear(c);
+    switch (e.how) {
+    case How::Type:
+        QTest::keyClicks(c, e.value);
+        break;
+    case How::Paste:
+        QGuiApplication::clipboard()->setText(e.value);
+        QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case How::Lines: {
+        const QStringList lines = e.value.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(c, Qt::Key_Return);
+            QTest::keyClicks(c, lines[i]);
+        }
+        break;
+    }
+    }
+}
+
+QAbstractButton* buttonFor(ToolWindow& window, const QString& name) {
+    for (QAbstractButton* b : window.actionButtons())
+        if (name.isEmpty() || b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+void waitForBackgroundWork(ToolWindow& window) {
+    const QDeadlineTimer deadline(20000);
+    while (window.pendingWork() > 0 && !deadline.hasExpired())
+        QTest::qWait(10);
+    ASSERT_EQ(window.pendingWork(), 0) << "background work did not finish";
+}
+
+class Parity : public ::testing::TestWithParam<const app::ToolEntry*> {};
+
+TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
+    const app::ToolEntry& tool = *GetParam();
+    const ToolRow* row = rowFor(tool.caption);
+    ASSERT_NE(row, nullptr) << "no values for the tool " << tool.caption.toString().toStdString()
+                            << ": add its row to tests/parity/ParityTest.cpp";
+    testing::LoopbackTemplates services;
+
+    QStringList covered;
+    for (const Case& c : row->cases) {
+        SCOPED_TRACE(c.button.toStdString());
+        // The window, shown and driven by mouse and keyboard.
+        QString fromWindow;
+        QStringList reactionMessages; // shown by the controls' reactions, not by the outcome
+        {
+            platform::MessageRecorder messages;
+            platform::BrowserRecorder browser;
+            std::unique_ptr<ToolWindow> window(tool.factory(services));
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            QStringList outcomeMessages;
+            QObject::connect(window.get(), &ToolWindow::outcomeApplied, [&](const Outcome& o) {
+                for (const Message& m : o.messages)
+                    outcomeMessages.append(m.text);
+            });
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            for (const Entry& e : c.entries)
+                ASSERT_NO_FATAL_FAILURE(enterAsSeller(*window, e));
+            QAbstractButton* button = buttonFor(*window, c.button);
+            ASSERT_NE(button, nullptr);
+            covered.append(button->objectName());
+            const QString sentinel = u"(nothing copied)"_qs;
+            QGuiApplication::clipboard()->setText(sentinel);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_NO_FATAL_FAILURE(waitForBackgroundWork(*window));
+            fromWindow = QGuiApplication::clipboard()->text();
+            ASSERT_NE(fromWindow, sentinel) << messages.texts().join(u" / "_qs).toStdString();
+            reactionMessages = messages.texts();
+            for (const QString& m : outcomeMessages)
+                reactionMessages.removeOne(m);
+        }
+
+        // The command line with the same values.
+        QStringList args = {u"generate"_qs, tool.caption.toString()};
+        if (!c.button.isEmpty())
+            args << u"--button"_qs << c.button;
+        for (const Entry& e : c.entries)
+            args << e.control + u'=' + e.value;
+        QByteArray out, err;
+        const int status = cli::run(args, services, {[&](const QByteArray& b) { out += b; }, [&](const QByteArray& b) { err += b; }});
+        EXPECT_EQ(status, cli::kOk) << err.toStdString();
+        EXPECT_EQ(QString::fromUtf8(out), fromWindow);
+        // What the reactions said in the window, the command line says on standard error.
+        QStringList said;
+        for (const QString& line : QString::fromUtf8(err).split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(u"link: "))
+                said.append(line);
+        EXPECT_EQ(said, reactionMessages);
+    }
+
+    // Every action button of the window is run by some case.
+    std::unique_ptr<ToolWindow> window(tool.factory(services));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_FALSE(window->actionButtons().isEmpty()) << "the window registers no action button";
+    for (QAbstractButton* b : window->actionButtons())
+        EXPECT_TRUE(covered.contains(b->objectName()))
+            << "no case presses " << b->objectName().toStdString() << ": add one to the tool's row";
+}
+
+std::vector<const app::ToolEntry*> builtTools() {
+    std::vector<const app::ToolEntry*> tools;
+    for (const app::ToolEntry& e : app::toolTable())
+        if (e.factory)
+            tools.push_back(&e);
+    return tools;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, Parity, ::testing::ValuesIn(builtTools()),
+                         [](const ::testing::TestParamInfo<const app::ToolEntry*>& info) {
+                             return "tool" + std::to_string(info.index);
+                         });
+
+// The line breaks of a multi-line box reach the snippet as CR LF, whether pasted with CR LF or typed.
+TEST(ParityLineBreaks, PastedAndTypedLinesGiveCrLf) {
+    testing::LoopbackTemplates services;
+    for (const auto& [how, value] : {std::pair{How::Paste, kPastedCrLf}, std::pair{How::Lines, kTypedLines}}) {
+        platform::MessageRecorder messages;
+        std::unique_ptr<ToolWindow> window(app::findTool(u"通用全屏代码")->factory(services));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(enterAsSeller(*window, {u"全屏代码内容编辑框"_qs, value, how}));
+        QString crlf = value;
+        crlf.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\n', u"\r\n"_qs);
+        EXPECT_EQ(window->formState().text(u"全屏代码内容编辑框"_qs), crlf);
+    }
+}
+
+} // namespace
