@@ -15,7 +15,8 @@ constexpr int kRows = 1000;
 double g_batchSeconds = 0;
 
 QStringList rowValues(int row) {
-    return {QStringLiteral("宽度编辑框1=%1").arg(900 + row % 1000), QStringLiteral("高度编辑框2=%1").arg(300 + row % 500),
+    return {QStringLiteral("宽度编辑框1=%1").arg(900 + row % 1000),
+            QStringLiteral("高度编辑框2=%1").arg(300 + row % 500),
             QStringLiteral("全屏代码内容编辑框=<div class=\"item\">商品 %1, 满减</div>").arg(row)};
 }
 

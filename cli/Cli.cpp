@@ -226,10 +226,18 @@ int fields(ToolWindow& window, const app::ToolEntry& tool, bool json, const Outp
             const FormState::Field& f = *state.field(name);
             QString value;
             switch (f.kind) {
-            case Kind::Check: value = QString::number(f.checked) + u"\t(check box)"_qs; break;
-            case Kind::Radio: value = QString::number(f.checked) + u"\t(radio button)"_qs; break;
-            case Kind::Combo: value = escaped(f.text) + u"\t(combo box: "_qs + f.items.join(u" | "_qs) + u')'; break;
-            case Kind::Text: value = escaped(f.text); break;
+            case Kind::Check:
+                value = QString::number(f.checked) + u"\t(check box)"_qs;
+                break;
+            case Kind::Radio:
+                value = QString::number(f.checked) + u"\t(radio button)"_qs;
+                break;
+            case Kind::Combo:
+                value = escaped(f.text) + u"\t(combo box: "_qs + f.items.join(u" | "_qs) + u')';
+                break;
+            case Kind::Text:
+                value = escaped(f.text);
+                break;
             }
             o.outLine(name + u'=' + value);
         }
@@ -432,8 +440,9 @@ int generate(const app::ToolEntry& tool, Services& services, QStringList args, c
         // Names are checked once, before any row runs.
         const std::unique_ptr<ToolWindow> probe = session.makeWindow();
         if (!actionButton(*probe, button))
-            return usage(o, (button.isEmpty() ? u"this tool has no action button"_qs : u"unknown button: "_qs + button) +
-                                u"; buttons: "_qs + buttonList(*probe));
+            return usage(o,
+                         (button.isEmpty() ? u"this tool has no action button"_qs : u"unknown button: "_qs + button) +
+                             u"; buttons: "_qs + buttonList(*probe));
         if (!csvPath.isEmpty()) {
             QString text;
             if (!readTextFile(csvPath, &text, &error))

@@ -30,9 +30,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == m_type && m_callback(event);
-    }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == m_type && m_callback(event); }
 
 private:
     QEvent::Type m_type;
@@ -99,7 +97,7 @@ void hintLabel(QLabel* label, QWidget* box) {
         QObject::connect(p, &QPlainTextEdit::textChanged, label, changed);
     else if (auto* t = qobject_cast<QTextEdit*>(box))
         QObject::connect(t, &QTextEdit::textChanged, label, changed);
-    if (!controls::text(box).isEmpty())
+    if (box->hasFocus() || !controls::text(box).isEmpty())
         label->hide();
 }
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 
 namespace vorlik::testing {
@@ -20,8 +19,7 @@ namespace vorlik::testing {
 class LoopbackTemplates : public Services {
 public:
     LoopbackTemplates() : m_net(m_server.base()) {
-        const QString root =
-            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../server/content"));
+        const QString root = QStringLiteral(VORLIK_SOURCE_DIR "/server/content");
         QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());

@@ -25,7 +25,8 @@ CliRun cli(const QStringList& args) {
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-const QString kSnippet = u"<div data-title=\"Vorlik全屏代码生成器 QQ"_qs + QString::fromUtf8(vorlik::config::kContactNumber) +
+const QString kSnippet = u"<div data-title=\"Vorlik全屏代码生成器 QQ"_qs +
+                         QString::fromUtf8(vorlik::config::kContactNumber) +
                          u"\" style=\"width:1920px;height:600px;\">\r\n"_qs;
 
 TEST(Cli, ListsToolsByCaption) {
@@ -64,9 +65,10 @@ TEST(Cli, ValueFromFile) {
     b.write(vorlik::gbk::encode(u"<i>内容</i>"_qs));
     a.close();
     b.close();
-    for (const auto& [path, expected] : {std::pair{utf8Path, u"<b>内容</b>"_qs}, std::pair{gbkPath, u"<i>内容</i>"_qs}}) {
+    for (const auto& [path, expected] :
+         {std::pair{utf8Path, u"<b>内容</b>"_qs}, std::pair{gbkPath, u"<i>内容</i>"_qs}}) {
         const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1"_qs, u"高度编辑框2=1"_qs,
-                           u"全屏代码内容编辑框=@"_qs + path});
+                              u"全屏代码内容编辑框=@"_qs + path});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(QString::fromUtf8(r.out).contains(u"\r\n"_qs + expected + u"\r\n"_qs)) << r.out.toStdString();
     }
@@ -89,7 +91,8 @@ TEST(Cli, RefusalsAndMistakes) {
         {{u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=@/no/such/file"_qs}, "cannot read"},
         {{u"generate"_qs, u"更多正在开发中"_qs}, "opens no tool"},
         {{u"frobnicate"_qs}, "unknown command"},
-        {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs, u"清除代码按钮2"_qs}, "unknown button: 清除代码按钮2; buttons: 点击生成按钮1"},
+        {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs, u"清除代码按钮2"_qs},
+         "unknown button: 清除代码按钮2; buttons: 点击生成按钮1"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs}, "--button needs a value"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--out"_qs, u"/tmp/x"_qs}, "--out goes with --csv"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--frob"_qs}, "unknown option"},
@@ -127,8 +130,8 @@ TEST(Cli, FieldsAsJsonForScripts) {
     QHash<QString, QJsonObject> controls;
     for (const QJsonValue& c : doc[u"controls"_qs].toArray())
         controls.insert(c[u"name"_qs].toString(), c.toObject());
-    EXPECT_EQ(controls[u"视频距离海报左边编辑框"_qs][u"kind"_qs].toString(), u"edit"_qs);
-    EXPECT_EQ(controls[u"视频距离海报左边编辑框"_qs][u"text"_qs].toString(), u"100"_qs);
+    EXPECT_EQ(controls[u"视频距离海报顶边编辑框"_qs][u"kind"_qs].toString(), u"edit"_qs);
+    EXPECT_EQ(controls[u"视频距离海报顶边编辑框"_qs][u"text"_qs].toString(), u"50"_qs);
     EXPECT_EQ(controls[u"自动播放视频选择框"_qs][u"kind"_qs].toString(), u"check"_qs);
     EXPECT_FALSE(controls[u"自动播放视频选择框"_qs][u"checked"_qs].toBool());
     const QJsonObject combo = controls[u"视频样式组合框"_qs];
@@ -140,7 +143,7 @@ TEST(Cli, FieldsAsJsonForScripts) {
     EXPECT_EQ(buttons[0][u"name"_qs].toString(), u"点击生成定位视频海报按钮"_qs);
 
     const QString text = QString::fromUtf8(cli({u"fields"_qs, u"通用全屏代码"_qs}).out);
-    EXPECT_TRUE(text.endsWith(u"\n点击生成按钮1\t(button: 点击生成)\n"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"\n点击生成按钮1\t(button: 点击生成并复制)\n"_qs)) << text.toStdString();
 }
 
 // Rows with quoted commas, quotes and line breaks, a refused row in the middle, a name column.
@@ -165,10 +168,13 @@ TEST(Cli, BatchFromCsvToStandardOutput) {
         const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName()});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(QString::fromUtf8(r.err), u"line 3: 请输入高度\n"_qs);
-        const QString first = snippetOf({u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs});
-        const QString third = snippetOf({u"宽度编辑框1=800"_qs, u"高度编辑框2=300"_qs, u"全屏代码内容编辑框=<p>one</p>\n<p>two</p>"_qs});
+        const QString first = snippetOf(
+            {u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs});
+        const QString third =
+            snippetOf({u"宽度编辑框1=800"_qs, u"高度编辑框2=300"_qs, u"全屏代码内容编辑框=<p>one</p>\n<p>two</p>"_qs});
         EXPECT_EQ(QString::fromUtf8(r.out),
-                  u"<!-- row 1: a -->\n"_qs + first + u"<!-- row 3: ../c -->\n"_qs + third); // snippets end in a line break
+                  u"<!-- row 1: a -->\n"_qs + first + u"<!-- row 3: ../c -->\n"_qs +
+                      third); // snippets end in a line break
     }
 }
 
@@ -179,23 +185,25 @@ TEST(Cli, BatchIntoFilesNamedByRowOrNameColumn) {
     csv.write(kBatch + "a,100,100,<i>same name</i>\r\n");
     csv.close();
     const QString out = dir.filePath(u"out/deeper"_qs);
-    const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out, u"--gbk"_qs});
+    const CliRun r =
+        cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out, u"--gbk"_qs});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(vorlik::gbk::decode(r.err), u"line 3: 请输入高度\nline 6: the name a.html is already used by line 2\n"_qs);
+    EXPECT_EQ(vorlik::gbk::decode(r.err),
+              u"line 3: 请输入高度\nline 6: the name a.html is already used by line 2\n"_qs);
     // The name cannot leave the folder.
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{u"_._c.html"_qs, u"a.html"_qs}));
     QFile a(QDir(out).filePath(u"a.html"_qs));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(),
-              vorlik::gbk::encode(snippetOf({u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs})));
+    EXPECT_EQ(a.readAll(), vorlik::gbk::encode(snippetOf({u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs,
+                                                          u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs})));
 
     // Without a name column the row number names the file; a row of the wrong width is refused.
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    csv.write("宽度编辑框1,高度编辑框2\n1,2\n3\n");
+    csv.write("宽度编辑框1,高度编辑框2,全屏代码内容编辑框\n1,2,<p>x</p>\n3\n");
     csv.close();
     const CliRun numbered = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out});
     EXPECT_EQ(numbered.exitCode, 1);
-    EXPECT_EQ(numbered.err, "line 3: the row has 1 fields, the header 2\n");
+    EXPECT_EQ(numbered.err, "line 3: the row has 1 fields, the header 3\n");
     EXPECT_TRUE(QFile::exists(QDir(out).filePath(u"1.html"_qs)));
 }
 
@@ -220,7 +228,8 @@ TEST(Cli, BatchMistakesStopBeforeAnyRow) {
 }
 
 TEST(Cli, TheExampleCsvRuns) {
-    const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, QStringLiteral(VORLIK_SOURCE_DIR "/examples/fullscreen-batch.csv")});
+    const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs,
+                          QStringLiteral(VORLIK_SOURCE_DIR "/examples/fullscreen-batch.csv")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.count("<!-- row "), 3);
 }

@@ -16,7 +16,7 @@ TEST(Csv, SplitsAsRfc4180) {
     const Case cases[] = {
         {u"a,b\r\n1,2\r\n"_qs, {{u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs}}, {1, 2}},
         {u"a,b\n1,2"_qs, {{u"a"_qs, u"b"_qs}, {u"1"_qs, u"2"_qs}}, {1, 2}}, // LF, no final break
-        {u"a,,\n"_qs, {{u"a"_qs, QString(), QString()}}, {1}},                   // empty fields
+        {u"a,,\n"_qs, {{u"a"_qs, QString(), QString()}}, {1}},              // empty fields
         {u"\"x, y\",\"say \"\"hi\"\"\"\n"_qs, {{u"x, y"_qs, u"say \"hi\""_qs}}, {1}},
         // A quoted line break is kept as written and moves the line count on.
         {u"h\r\n\"one\r\ntwo\"\r\n\"three\nfour\"\r\nlast\r\n"_qs,

@@ -58,7 +58,7 @@ TEST(Behaviours, HintLabelShowsOnlyWhileTheBoxIsEmptyAndUnfocused) {
 
     f.other->setFocus();
     EXPECT_FALSE(f.hint->isVisible()); // holds text
-    f.box->clear();                     // emptied from outside while unfocused
+    f.box->clear();                    // emptied from outside while unfocused
     EXPECT_TRUE(f.hint->isVisible());
     f.box->setPlainText(u"x"_qs);
     EXPECT_FALSE(f.hint->isVisible());

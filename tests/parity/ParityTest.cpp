@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -59,7 +60,9 @@ const QString kTypedLines = u"<p>甲</p>\n<p>乙</p>\n\n<p>丙</p>"_qs;
 const QList<ToolRow>& rows() {
     static const QList<ToolRow> table = {
         {u"通用全屏代码"_qs,
-         {{{{u"宽度编辑框1"_qs, u"1920"_qs}, {u"高度编辑框2"_qs, u"600"_qs}, {u"全屏代码内容编辑框"_qs, kPastedCrLf, How::Paste}}},
+         {{{{u"宽度编辑框1"_qs, u"1920"_qs},
+            {u"高度编辑框2"_qs, u"600"_qs},
+            {u"全屏代码内容编辑框"_qs, kPastedCrLf, How::Paste}}},
           {{{u"宽度编辑框1"_qs, u"990"_qs},
             {u"高度编辑框2"_qs, u"300"_qs},
             {u"消除间距"_qs, u"10"_qs},
@@ -84,8 +87,8 @@ const QList<ToolRow>& rows() {
             {u"第二屏背景编辑框"_qs, u"https://img.example.com/2.jpg"_qs},
             {u"第二屏内容编辑框"_qs, kTypedLines, How::Lines}}}}},
         {u"消除热点边框"_qs,
-         {{{{u"热点编辑框2"_qs, u"<map name=\"m\">\r\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"#\">\r\n</map>"_qs,
-             How::Paste}}},
+         {{{{u"热点编辑框2"_qs,
+             u"<map name=\"m\">\r\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"#\">\r\n</map>"_qs, How::Paste}}},
           {{{u"热点编辑框2"_qs, u"<map name=\"m\">\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"#\">\n</map>"_qs,
              How::Lines}}}}},
         {u"消除模块间隙"_qs,
@@ -121,9 +124,14 @@ QWidget* control(ToolWindow& window, const QString& name) {
     return nullptr;
 }
 
-void selectAllAndClear(QWidget* box) {
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
+// Typing, key by key; characters beyond ASCII arrive as an input method delivers them, as key text.
+void type(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 // Puts one value into the shown window as a seller does.
@@ -143,6 +151,8 @@ void enterAsSeller(ToolWindow& window, const Entry& e) {
         QTest::mouseClick(combo, Qt::LeftButton);
         QAbstractItemView* list = combo->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        // An open list ignores a release that comes as quick as the second click of a double-click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         const QRect item = list->visualRect(list->model()->index(index, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         ASSERT_EQ(combo->currentIndex(), index);
@@ -153,10 +163,15 @@ void enterAsSeller(ToolWindow& window, const Entry& e) {
         target = area->viewport();
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     ASSERT_TRUE(c->hasFocus()) << e.control.toStdString();
-    selectAllAndClear(c);
+    // What is typed or pasted next replaces the selection at once: the box is never empty between.
+    QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);
+    if (e.value.isEmpty()) {
+        QTest::keyClick(c, Qt::Key_Delete);
+        return;
+    }
     switch (e.how) {
     case How::Type:
-        QTest::keyClicks(c, e.value);
+        type(c, e.value);
         break;
     case How::Paste:
         QGuiApplication::clipboard()->setText(e.value);
@@ -167,7 +182,7 @@ void enterAsSeller(ToolWindow& window, const Entry& e) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i > 0)
                 QTest::keyClick(c, Qt::Key_Return);
-            QTest::keyClicks(c, lines[i]);
+            type(c, lines[i]);
         }
         break;
     }
@@ -195,7 +210,7 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr) << "no values for the tool " << tool.caption.toString().toStdString()
                             << ": add its row to tests/parity/ParityTest.cpp";
-    testing::LoopbackTemplates services;
+    vorlik::testing::LoopbackTemplates services;
 
     QStringList covered;
     for (const Case& c : row->cases) {
@@ -225,7 +240,9 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
             QTest::mouseClick(button, Qt::LeftButton);
             ASSERT_NO_FATAL_FAILURE(waitForBackgroundWork(*window));
             fromWindow = QGuiApplication::clipboard()->text();
-            ASSERT_NE(fromWindow, sentinel) << messages.texts().join(u" / "_qs).toStdString();
+            ASSERT_NE(fromWindow, sentinel)
+                << "nothing copied; messages: " << messages.texts().join(u" / "_qs).toStdString()
+                << "; requests: " << services.server().requests().join(" / ").toStdString();
             reactionMessages = messages.texts();
             for (const QString& m : outcomeMessages)
                 reactionMessages.removeOne(m);
@@ -238,7 +255,8 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
         for (const Entry& e : c.entries)
             args << e.control + u'=' + e.value;
         QByteArray out, err;
-        const int status = cli::run(args, services, {[&](const QByteArray& b) { out += b; }, [&](const QByteArray& b) { err += b; }});
+        const int status =
+            cli::run(args, services, {[&](const QByteArray& b) { out += b; }, [&](const QByteArray& b) { err += b; }});
         EXPECT_EQ(status, cli::kOk) << err.toStdString();
         EXPECT_EQ(QString::fromUtf8(out), fromWindow);
         // What the reactions said in the window, the command line says on standard error.
@@ -273,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, Parity, ::testing::ValuesIn(builtTools()),
 
 // The line breaks of a multi-line box reach the snippet as CR LF, whether pasted with CR LF or typed.
 TEST(ParityLineBreaks, PastedAndTypedLinesGiveCrLf) {
-    testing::LoopbackTemplates services;
+    vorlik::testing::LoopbackTemplates services;
     for (const auto& [how, value] : {std::pair{How::Paste, kPastedCrLf}, std::pair{How::Lines, kTypedLines}}) {
         platform::MessageRecorder messages;
         std::unique_ptr<ToolWindow> window(app::findTool(u"通用全屏代码")->factory(services));
