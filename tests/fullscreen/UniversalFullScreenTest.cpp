@@ -145,7 +145,7 @@ TEST_F(UniversalFullScreenTest, ClearAndHintLabel) {
     EXPECT_TRUE(control<QPlainTextEdit>(u"全屏代码内容编辑框")->toPlainText().isEmpty());
     EXPECT_EQ(control(u"消除间距")->text(), u"0"_qs);
     EXPECT_TRUE(control(u"宽度编辑框1")->hasFocus());
-    EXPECT_FALSE(hint->isVisible()); // clearing does not bring the hint back
+    EXPECT_TRUE(hint->isVisible()); // the emptied box, without the focus, shows its hint again
 }
 
 } // namespace

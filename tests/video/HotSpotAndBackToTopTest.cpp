@@ -40,7 +40,7 @@ TEST_F(HotSpotBorderRemoverTest, EveryLowerCaseAreaTagLosesItsOutline) {
         setText(u"热点编辑框2", c.in);
         click(u"点击去热点边框");
         EXPECT_EQ(box(), c.out);
-        EXPECT_EQ(clipboard(), c.out);
+        EXPECT_EQ(clipboard(), QString(c.out).replace(u'\n', u"\r\n"_qs)); // the snippet's lines end in CR LF
         EXPECT_EQ(messages.texts(), QStringList{u"已消除边框并复制成功！快CTRL+V粘贴到店铺吧！"_qs});
     }
 }
