@@ -41,8 +41,7 @@ CarouselWindow::CarouselWindow(Services& services, const QString& dataDir, QWidg
         if (ui->固定层选择框1->isChecked())
             ui->固定层高度编辑框->setText(height);
     });
-    connect(ui->点击生成轮播按钮1, &QPushButton::clicked, this,
-            [this] { generateInBackground(*this, m_tool, ui->点击生成轮播按钮1); });
+    connectAction(ui->点击生成轮播按钮1, [this] { generateInBackground(*this, m_tool, ui->点击生成轮播按钮1); });
     connect(ui->清空轮播代码按钮, &QPushButton::clicked, this, &CarouselWindow::clear);
     connect(ui->轮播保存数据按钮, &QPushButton::clicked, this, [this] {
         applyDataOutcome(carousel_data::save(formState(), m_dataDir), ui->轮播保存数据按钮, QStringLiteral("保存数据"));

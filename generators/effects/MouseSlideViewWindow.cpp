@@ -21,8 +21,8 @@ MouseSlideViewWindow::MouseSlideViewWindow(Services& services, QWidget* parent)
     behaviour::selectAllOnClick(ui->视图高度编辑框);
     behaviour::selectAllOnClick(ui->视图链接地址编辑框);
     behaviour::linkLabel(ui->透明标签1, host + QStringLiteral("/imgextra/vorlik/shuhua_yanshi.gif"));
-    connect(ui->点击生成鼠滑旋转视图按钮, &QPushButton::clicked, this,
-            [this] { generateInBackground(*this, m_tool, ui->点击生成鼠滑旋转视图按钮); });
+    connectAction(ui->点击生成鼠滑旋转视图按钮,
+                  [this] { generateInBackground(*this, m_tool, ui->点击生成鼠滑旋转视图按钮); });
     ui->视图高度编辑框->setFocus();
 }
 

@@ -21,7 +21,7 @@ SwitchLightsWindow::SwitchLightsWindow(Services& services, QWidget* parent)
         behaviour::selectAllOnClick(findChild<QLineEdit*>(QStringLiteral("开关图片地址编辑框") + QString::number(i)));
         behaviour::selectAllOnClick(findChild<QLineEdit*>(QStringLiteral("开关链接地址编辑框") + QString::number(i)));
     }
-    connect(ui->点击生成开头灯按钮1, &QPushButton::clicked, this, &SwitchLightsWindow::startGeneration);
+    connectAction(ui->点击生成开头灯按钮1, [this] { startGeneration(); });
 }
 
 SwitchLightsWindow::~SwitchLightsWindow() = default;

@@ -18,8 +18,7 @@ UpDownFloatWindow::UpDownFloatWindow(Services& services, QWidget* parent)
         findChild<QLineEdit*>(QStringLiteral("浮动图片地址编辑框") + QString::number(i))->setText(sample);
     behaviour::linkLabel(ui->透明标签1, QString::fromUtf8(config::kPictureServer) +
                                             QStringLiteral("/imgextra/vorlik/fudong_yanshi.gif"));
-    connect(ui->点击生成自动浮动按钮, &QPushButton::clicked, this,
-            [this] { generateInBackground(*this, m_tool, ui->点击生成自动浮动按钮); });
+    connectAction(ui->点击生成自动浮动按钮, [this] { generateInBackground(*this, m_tool, ui->点击生成自动浮动按钮); });
 }
 
 UpDownFloatWindow::~UpDownFloatWindow() = default;

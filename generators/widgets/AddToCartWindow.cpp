@@ -16,7 +16,7 @@ AddToCartWindow::AddToCartWindow(Services& services, QWidget* parent)
     behaviour::linkLabel(ui->批量购物车链接框, QString::fromUtf8(config::kCartHelpPicture));
 
     connectGenerate(ui->购物车代码生成按钮1);
-    connect(ui->购物车代码生成按钮2, &QPushButton::clicked, this, [this] { apply(generateBatch(formState())); });
+    connectAction(ui->购物车代码生成按钮2, [this] { apply(generateBatch(formState())); });
     connect(ui->清除购物车代码生成按钮2, &QPushButton::clicked, this, [this] {
         ui->购物车宝贝编辑框1->clear();
         ui->购物车图片编辑框2->clear();

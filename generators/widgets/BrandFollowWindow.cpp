@@ -17,7 +17,7 @@ BrandFollowWindow::BrandFollowWindow(Services& services, QWidget* parent)
     ui->标签16->setCursor(Qt::PointingHandCursor);
     ui->关注天猫店铺链接1->installEventFilter(this);
     ui->标签16->installEventFilter(this);
-    connect(ui->生成关注代码按钮3, &QPushButton::clicked, this, &BrandFollowWindow::startGeneration);
+    connectAction(ui->生成关注代码按钮3, [this] { startGeneration(); });
     connect(ui->清空关注代码按钮1, &QPushButton::clicked, this, &BrandFollowWindow::clear);
 }
 

@@ -8,7 +8,7 @@ MessageBoardWindow::MessageBoardWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::MessageBoardWindow>()) {
     ui->setupUi(this);
     setFixedSize(size());
-    connect(ui->复制留言版按钮9, &QPushButton::clicked, this, &MessageBoardWindow::startGeneration);
+    connectAction(ui->复制留言版按钮9, [this] { startGeneration(); });
     ui->留言宽度编辑框->setFocus();
 }
 

@@ -14,7 +14,7 @@ QrFavouritesWindow::QrFavouritesWindow(Services& services, QWidget* parent)
     using Link = QrFavourites::Link;
     for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr}) {
         auto* button = findChild<QPushButton*>(QrFavourites::buttonOf(link));
-        connect(button, &QPushButton::clicked, this, [this, link] { copyLink(link); });
+        connectAction(button, [this, link] { copyLink(link); });
     }
     // The two radio buttons exclude each other: one toggle covers both.
     connect(ui->天猫收藏单选框1, &QRadioButton::toggled, this, &QrFavouritesWindow::switchMarket);
