@@ -51,7 +51,15 @@ struct Case {
 struct ToolRow {
     QString tool; // caption, as on the command line
     QList<Case> cases;
+    QList<std::pair<QString, QByteArray>> pages = {}; // marketplace pages the tool reads, by address
 };
+
+const QString kShop = u"https://shop123.taobao.com/"_qs;
+const QString kItem = u"https://item.taobao.com/item.htm?id=12345"_qs;
+const QString kTmallItem = u"https://detail.tmall.com/item.htm?id=67890"_qs;
+const QByteArray kShopPage = "<script>g_config={shopId=456;};</script><a href=\"//x?userId=789\">";
+const QByteArray kItemPage = "<script>var g={itemId:\"12345\"};</script>";
+const QByteArray kTmallItemPage = "{\"brandId\":\"3344\",\"brandSiteId\":\"1\"}";
 
 const QString kPastedCrLf = u"<div class=\"a\">\r\n  <p>第一行</p>\r\n\r\n  <p>第二行</p>\r\n</div>"_qs;
 const QString kTypedLines = u"<p>甲</p>\n<p>乙</p>\n\n<p>丙</p>"_qs;
@@ -101,6 +109,81 @@ const QList<ToolRow>& rows() {
         {u"基础版店招全屏"_qs, {{{{u"页头背景图片编辑框1"_qs, u"https://img.example.com/sign.jpg"_qs}}}}},
         // The reactions of the controls: auto-play and the style rewrite the video address, and an
         // emptied distance comes back as 100 with its message.
+        {u"通用轮播代码"_qs,
+         {{{// Ticking the fixed layer makes it follow the carousel's height as it is typed.
+            {u"固定层选择框1"_qs, u"1"_qs},
+            {u"固定层宽度编辑框"_qs, u"190"_qs},
+            {u"固定层距离中间编辑框"_qs, u"500"_qs},
+            {u"固定层内容编辑框"_qs, kPastedCrLf, How::Paste},
+            {u"轮播宽度编辑框"_qs, u"950"_qs},
+            {u"轮播高度编辑框"_qs, u"400"_qs},
+            {u"图片地址编辑框1"_qs, u"https://img.example.com/1.jpg"_qs},
+            {u"海报链接编辑框1"_qs, kItem},
+            {u"图片地址编辑框2"_qs, u"https://img.example.com/2.jpg"_qs},
+            {u"海报链接编辑框2"_qs, kItem},
+            {u"图片地址编辑框3"_qs, u"https://img.example.com/3.jpg"_qs},
+            {u"海报链接编辑框3"_qs, kItem}}}}},
+        {u"二维码/收藏"_qs,
+         {{{{u"收藏二维码店铺编辑框1"_qs, kShop}}, u"复制店铺收藏按钮1"_qs},
+          {{{u"收藏二维码店铺编辑框1"_qs, kShop}}, u"复制店铺二维码按钮1"_qs},
+          {{{u"天猫收藏单选框1"_qs, u"1"_qs}, {u"收藏二维码宝贝编辑框3"_qs, kItem}}, u"复制宝贝收藏按钮2"_qs},
+          {{{u"二维码大小编辑框1"_qs, u"120"_qs}, {u"收藏二维码宝贝编辑框3"_qs, kItem}}, u"复制宝贝二维码按钮2"_qs}},
+         {{kShop, kShopPage}, {kItem, kItemPage}}},
+        {u"天猫品牌关注"_qs,
+         {{{{u"关注天猫店铺链接1"_qs, kTmallItem},
+            {u"关注按钮图片链接2"_qs, u"https://img.example.com/follow.png"_qs}}}},
+         {{kTmallItem, kTmallItemPage}}},
+        {u"旺旺代码生成"_qs, {{{{u"在线旺旺风格单选框2"_qs, u"1"_qs}, {u"阿里旺旺账号编辑框1"_qs, u"店主小王"_qs}}}}},
+        {u"图文滚动代码"_qs,
+         {{{{u"滚动宽度编辑框"_qs, u"950"_qs},
+            {u"滚动高度编辑框"_qs, u"30"_qs},
+            {u"滚动速度编辑框"_qs, u"3"_qs},
+            {u"从左到右单选框"_qs, u"1"_qs},
+            {u"滚动代码内容编辑框"_qs, kTypedLines, How::Lines}}}}},
+        {u"淘宝留言板"_qs,
+         {{{{u"留言宽度编辑框"_qs, u"950"_qs},
+            {u"留言高度编辑框"_qs, u"500"_qs},
+            {u"留言板店铺链接编辑框6"_qs, kShop}}}},
+         {{kShop, kShopPage}}},
+        {u"添加购物车"_qs,
+         {{{{u"购物车宝贝编辑框1"_qs, kItem}, {u"购物车图片编辑框2"_qs, u"https://img.example.com/cart.png"_qs}}},
+          {{{u"批量添加购物车编辑框1"_qs, kItem + u"\r\n"_qs + kItem, How::Paste}}, u"购物车代码生成按钮2"_qs}}},
+        {u"弹出层代码"_qs,
+         {{{{u"弹出层宽度编辑框"_qs, u"300"_qs},
+            {u"弹出层高度编辑框"_qs, u"200"_qs},
+            {u"触点图片编辑框1"_qs, u"https://img.example.com/t.png"_qs},
+            {u"弹出方位组合框"_qs, u"右方"_qs},
+            {u"弹出X轴编辑框"_qs, u"10"_qs},
+            {u"弹出层内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}},
+        {u"淘宝分享功能"_qs,
+         {{{{u"分享按钮宽度编辑框"_qs, u"100"_qs},
+            {u"分享按钮高度编辑框"_qs, u"30"_qs},
+            {u"分享按钮图片编辑框"_qs, u"https://img.example.com/share.png"_qs},
+            {u"分享地址编辑框"_qs, kItem}}}}},
+        {u"无线优惠券链接"_qs,
+         {{{{u"PC端优惠劵链接编辑框1"_qs,
+             u"https://taoquan.taobao.com/coupon/unify_apply.htm?sellerId=789&activityId=abc123"_qs}}}}},
+        {u"添加倒计时"_qs, {{{{u"月编辑框"_qs, u"12"_qs}, {u"倒计时结束显示编辑框1"_qs, u"活动已结束"_qs}}}}},
+        {u"开关灯效果"_qs,
+         {{{{u"淘宝店铺950单选框"_qs, u"1"_qs},
+            {u"开关图片地址编辑框1"_qs, u"https://img.example.com/1.jpg"_qs},
+            {u"开关链接地址编辑框1"_qs, kItem},
+            {u"开关图片地址编辑框2"_qs, u"https://img.example.com/2.jpg"_qs},
+            {u"开关链接地址编辑框2"_qs, kItem},
+            {u"开关图片地址编辑框3"_qs, u"https://img.example.com/3.jpg"_qs},
+            {u"开关链接地址编辑框3"_qs, kItem},
+            {u"开关图片地址编辑框4"_qs, u"https://img.example.com/4.jpg"_qs},
+            {u"开关链接地址编辑框4"_qs, kItem},
+            {u"开关图片地址编辑框5"_qs, u"https://img.example.com/5.jpg"_qs},
+            {u"开关链接地址编辑框5"_qs, kItem},
+            {u"开关图片地址编辑框6"_qs, u"https://img.example.com/6.jpg"_qs},
+            {u"开关链接地址编辑框6"_qs, kItem}}}}},
+        {u"自动上下浮动"_qs,
+         {{{{u"浮动宽度组合框"_qs, u"750"_qs},
+            {u"浮动高度编辑框"_qs, u"400"_qs},
+            {u"是否自动浮动选择框"_qs, u"0"_qs}}}}},
+        {u"鼠滑切换视图"_qs, {{{{u"视图宽度组合框"_qs, u"950"_qs}, {u"视图高度编辑框"_qs, u"500"_qs}}}}},
+        {u"双11双12模块"_qs, {{{{u"天猫990单选框"_qs, u"1"_qs}, {u"狂欢价格编辑框1"_qs, u"59.00"_qs}}}}},
         {u"海报视频定位"_qs,
          {{{{u"自动播放视频选择框"_qs, u"1"_qs},
             {u"视频样式组合框"_qs, u"样式三"_qs},
@@ -211,6 +294,8 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     ASSERT_NE(row, nullptr) << "no values for the tool " << tool.caption.toString().toStdString()
                             << ": add its row to tests/parity/ParityTest.cpp";
     vorlik::testing::LoopbackTemplates services;
+    for (const auto& [address, page] : row->pages)
+        services.pages.insert(address, page);
 
     QStringList covered;
     for (const Case& c : row->cases) {
