@@ -26,7 +26,7 @@ SearchBoxWindow::SearchBoxWindow(Services& services, QWidget* parent)
     });
     connect(ui->搜索框图片编辑框, &QLineEdit::textChanged, this, &SearchBoxWindow::pictureChanged);
     connect(&m_picture, &PictureLoader::stateChanged, this, &SearchBoxWindow::showPicture);
-    connect(ui->生成搜索框按钮, &QPushButton::clicked, this, &SearchBoxWindow::startGeneration);
+    connectAction(ui->生成搜索框按钮, [this] { startGeneration(); });
     connect(ui->生成搜索框按钮1, &QPushButton::clicked, this, &SearchBoxWindow::reset);
     ui->搜索框整体宽度编辑框->setFocus();
 }
