@@ -259,6 +259,18 @@ QString unescape(const QString& stored) {
 }
 
 Outcome save(const FormState& form, const QString& programDir) {
+    // The file is GBK: a character it cannot hold would come back as "?", so nothing is written then.
+    for (const auto& [key, field] : fields()) {
+        const QString value = form.text(field);
+        if (gbk::decode(gbk::encode(value)) == value)
+            continue;
+        Outcome refusal = Outcome::refuse(QStringLiteral("“") + key +
+                                              QStringLiteral("”里有无法保存的字符（如表情符号），请删去后再保存"),
+                                          field, MessageIcon::Warning);
+        const bool onFixedLayerPage = field == kFixedDistance || field == kFixedContent;
+        refusal.page = {Carousel::kTabs, onFixedLayerPage ? Carousel::kFixedLayerPage : 0};
+        return refusal;
+    }
     const QString path = filePath(programDir);
     bool written = QDir().mkpath(QFileInfo(path).absolutePath());
     for (const auto& [key, field] : fields()) {

@@ -358,6 +358,24 @@ TEST_F(CarouselTest, UnwritableDataFolderSaysSavingFailed) {
     EXPECT_EQ(control<QPushButton>(u"轮播保存数据按钮")->text(), u"保存数据"_qs);
 }
 
+TEST_F(CarouselTest, TextTheFileCannotHoldIsNotSaved) {
+    fillCommon();
+    setText(u"固定层内容编辑框", u"<p>限时 😀</p>"_qs);
+    click(u"轮播保存数据按钮");
+    EXPECT_EQ(messages.texts(), QStringList{u"“固定层内容”里有无法保存的字符（如表情符号），请删去后再保存"_qs});
+    EXPECT_EQ(page(), 1);
+    EXPECT_FALSE(QFile::exists(dataDir.filePath(u"数据保存/lunbo1.ini"_qs)));
+
+    setText(u"固定层内容编辑框", u"<p>限时</p>"_qs);
+    setText(u"海报链接编辑框2", u"https://shop.example/😀"_qs);
+    messages.messages.clear();
+    click(u"轮播保存数据按钮");
+    EXPECT_EQ(messages.texts(), QStringList{u"“链接2”里有无法保存的字符（如表情符号），请删去后再保存"_qs});
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(focused(u"海报链接编辑框2"));
+    EXPECT_FALSE(QFile::exists(dataDir.filePath(u"数据保存/lunbo1.ini"_qs)));
+}
+
 TEST_F(CarouselTest, DataFolderThatIsAFileSaysSavingFailed) {
     // Works as root too: the folder cannot be made where a file of that name stands.
     QFile blocker(dataDir.filePath(u"数据保存"_qs));
