@@ -5,6 +5,7 @@
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
 #include "framework/ui/ToolWindow.h"
+#include "generators/widgets/MobileCouponLink.h"
 #include "platform/TestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -147,7 +148,10 @@ const QList<ToolRow>& rows() {
          {{kShop, kShopPage}}},
         {u"添加购物车"_qs,
          {{{{u"购物车宝贝编辑框1"_qs, kItem}, {u"购物车图片编辑框2"_qs, u"https://img.example.com/cart.png"_qs}}},
-          {{{u"批量添加购物车编辑框1"_qs, kItem + u"\r\n"_qs + kItem, How::Paste}}, u"购物车代码生成按钮2"_qs}}},
+          {{{u"批量添加购物车编辑框1"_qs, kItem + u"\r\n"_qs + kItem, How::Paste}}, u"购物车代码生成按钮2"_qs},
+          {{{u"批量添加购物车编辑框1"_qs, u"<p>\r\n<a href=\"1\">一</a>\r\n<a href=\"2\">二</a>\r\n</p>"_qs,
+             How::Paste}},
+           u"购物车代码生成按钮2"_qs}}},
         {u"弹出层代码"_qs,
          {{{{u"弹出层宽度编辑框"_qs, u"300"_qs},
             {u"弹出层高度编辑框"_qs, u"200"_qs},
@@ -159,10 +163,17 @@ const QList<ToolRow>& rows() {
          {{{{u"分享按钮宽度编辑框"_qs, u"100"_qs},
             {u"分享按钮高度编辑框"_qs, u"30"_qs},
             {u"分享按钮图片编辑框"_qs, u"https://img.example.com/share.png"_qs},
-            {u"分享地址编辑框"_qs, kItem}}}}},
+            {u"分享地址编辑框"_qs, kItem}}},
+          {{{u"分享按钮宽度编辑框"_qs, u"61"_qs},
+            {u"分享按钮高度编辑框"_qs, u"26"_qs},
+            {u"分享按钮图片编辑框"_qs, u"https://img.example.com/share.png"_qs},
+            {u"分享地址编辑框"_qs, kItem + u"&from=\"x\""},
+            {u"分享文案编辑框"_qs, u"店主说：\"超赞\"，it's great"_qs}}}}},
         {u"无线优惠券链接"_qs,
          {{{{u"PC端优惠劵链接编辑框1"_qs,
-             u"https://taoquan.taobao.com/coupon/unify_apply.htm?sellerId=789&activityId=abc123"_qs}}}}},
+             u"https://taoquan.taobao.com/coupon/unify_apply.htm?sellerId=789&activityId=abc123"_qs}}},
+          {{{u"PC端优惠劵链接编辑框1"_qs, widgets::MobileCouponLink::desktopPrefix() + u"sellerId=1&activityId=2",
+             How::Paste}}}}},
         {u"添加倒计时"_qs, {{{{u"月编辑框"_qs, u"12"_qs}, {u"倒计时结束显示编辑框1"_qs, u"活动已结束"_qs}}}}},
         {u"开关灯效果"_qs,
          {{{{u"淘宝店铺950单选框"_qs, u"1"_qs},
