@@ -39,7 +39,19 @@ void runEventsFor(int ms) {
 
 } // namespace
 
+AdvertWindow::Content AdvertWindow::fetch(Services& services) {
+    const rules::AdvertLinks links = rules::advertLinks(services.remoteText(QLatin1String(net::paths::kCarouselPage)));
+    Content content;
+    content.page = links.page;
+    if (rules::isWebAddress(links.picture))
+        content.picture = services.comHttpGet(links.picture);
+    return content;
+}
+
 AdvertWindow::AdvertWindow(Services& services, QString settingsFile, QWidget* owner)
+    : AdvertWindow(services, std::move(settingsFile), fetch(services), owner) {}
+
+AdvertWindow::AdvertWindow(Services& services, QString settingsFile, const Content& content, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), ui(std::make_unique<Ui::AdvertWindow>()),
       m_services(services), m_settingsFile(std::move(settingsFile)) {
     ui->setupUi(this);
@@ -49,13 +61,10 @@ AdvertWindow::AdvertWindow(Services& services, QString settingsFile, QWidget* ow
     ui->右下角广告图片框->setStyleSheet(QStringLiteral("QLabel { background: #f3f3f3; }"));
     ui->右下角广告图片框->installEventFilter(this);
 
-    const rules::AdvertLinks links = rules::advertLinks(services.remoteText(QLatin1String(net::paths::kCarouselPage)));
-    m_page = links.page;
-    if (rules::isWebAddress(links.picture)) {
-        QPixmap picture;
-        if (picture.loadFromData(services.comHttpGet(links.picture)))
-            ui->右下角广告图片框->setPixmap(picture);
-    }
+    m_page = content.page;
+    QPixmap picture;
+    if (picture.loadFromData(content.picture))
+        ui->右下角广告图片框->setPixmap(picture);
     m_taskbarHeight = platform::taskbarHeight(screenOf(this));
 
     connect(ui->不再显示按钮, &QPushButton::clicked, this, &AdvertWindow::decline);

@@ -21,8 +21,17 @@ namespace vorlik::app {
 class AdvertWindow : public QWidget {
     Q_OBJECT
 public:
-    // Fetches the advertisement and its picture. `settingsFile`: the 配置.ini that remembers the day
-    // the seller declined it.
+    // What the window shows, fetched before it is built (off the UI thread at start-up).
+    struct Content {
+        QString page;       // the advertised page, opened on a click
+        QByteArray picture; // the picture's bytes; empty when it could not be fetched
+    };
+    // Fetches the advertisement and its picture; safe on any thread.
+    static Content fetch(Services& services);
+
+    // `settingsFile`: the 配置.ini that remembers the day the seller declined it.
+    AdvertWindow(Services& services, QString settingsFile, const Content& content, QWidget* owner);
+    // Fetches the content first.
     AdvertWindow(Services& services, QString settingsFile, QWidget* owner);
     ~AdvertWindow() override;
 

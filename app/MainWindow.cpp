@@ -7,7 +7,9 @@
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -29,9 +31,14 @@ QString site(const char* path = "") {
 
 } // namespace
 
+QIcon programIcon() {
+    return QIcon(QStringLiteral(":/vorlik/vorlik.svg"));
+}
+
 MainWindow::MainWindow(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()) {
     ui->setupUi(this);
+    setWindowIcon(programIcon());
     setFixedSize(737, 440);
     ui->高级选择夹1->tabBar()->hide();
     m_launcher = new ToolLauncher(services, this);
@@ -113,15 +120,23 @@ void MainWindow::buildTrayMenu() {
     m_trayMenu->addAction(QStringLiteral("软件帮助"), this, &MainWindow::helpRequested);
     m_trayMenu->addAction(QStringLiteral("访问官网"), this, [] { platform::openUrl(site()); });
     m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
-    m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
+    m_hideAction = m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
     m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
+    // The same menu drops down from the title's menu button, also on desktops without a status area:
+    // a window hidden there could never be shown again.
+    connect(m_trayMenu, &QMenu::aboutToShow, this, &MainWindow::offerHidingOnlyWithTray);
+    offerHidingOnlyWithTray();
+}
+
+void MainWindow::offerHidingOnlyWithTray() {
+    m_hideAction->setVisible(m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void MainWindow::installTrayIcon() {
     // Desktops without a status area (a bare X server) simply have no tray icon.
     if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray = new QSystemTrayIcon(programIcon(), this);
     m_tray->setToolTip(QStringLiteral("Vorlik装修助手！"));
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -129,6 +144,7 @@ void MainWindow::installTrayIcon() {
             toggleVisible();
     });
     m_tray->show();
+    offerHidingOnlyWithTray();
 }
 
 void MainWindow::setVisitCounterPage(const QString& page) {

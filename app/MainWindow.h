@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QAction;
+class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -25,6 +27,9 @@ class PictureButton;
 class ToolLauncher;
 struct ToolEntry;
 
+// The program's icon (windows, tray, desktop entry).
+QIcon programIcon();
+
 // The frameless launcher window: sidebar, title area, home page and the four tile pages.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -35,6 +40,8 @@ public:
     Ui::MainWindow& form() const { return *ui; }
     ToolLauncher& launcher() const { return *m_launcher; }
     QMenu* trayMenu() const { return m_trayMenu; }
+    // "隐藏软件": offered only while the tray icon is there to bring the window back.
+    QAction* hideAction() const { return m_hideAction; }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QTimer* counterTimer() const { return m_counterTimer; }
     HelpWindow* helpWindow() const;
@@ -68,6 +75,7 @@ protected:
 private:
     void buildTiles();
     void buildTrayMenu();
+    void offerHidingOnlyWithTray();
     void selectSidebar(PictureButton* selected);
     void showTilePage(int page, PictureButton* sidebarEntry, bool markers);
     void showCodePage(int page);
@@ -78,6 +86,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     ToolLauncher* m_launcher = nullptr;
     QMenu* m_trayMenu = nullptr;
+    QAction* m_hideAction = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     QTimer* m_counterTimer = nullptr;
     QString m_counterPage;

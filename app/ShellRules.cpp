@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vorlik::app::rules {
 
 QString dateKey(const QDate& day) {
@@ -25,7 +27,8 @@ QString counterAddress(const QString& base, const QString& account) {
 int progressPercent(qint64 received, double total) {
     if (total <= 0)
         return 0;
-    return int(double(received) / total * 100);
+    // A server whose announced size is smaller than what it sends must not show 130 %.
+    return std::clamp(int(double(received) / total * 100), 0, 100);
 }
 
 QString progressText(qint64 received, double total) {

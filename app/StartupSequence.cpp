@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellRules.h"
 #include "app/UpdateWindow.h"
+#include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
@@ -18,10 +19,9 @@
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QUrl>
-
-#include <future>
 
 namespace vorlik::app {
 
@@ -33,6 +33,7 @@ StartupEnvironment StartupEnvironment::system() {
     env.programDir = platform::programDir();
     env.counterAddress =
         rules::counterAddress(QString::fromUtf8(config::kCounterBase), QString::fromUtf8(config::kCounterId));
+    env.updatePublicKey = QByteArray(config::kUpdatePublicKey);
     return env;
 }
 
@@ -57,7 +58,10 @@ StartupSequence::Result StartupSequence::run() {
     platform::enableDropShadow(&m_window);
     m_window.installTrayIcon();
 
-    if (m_env.countRunning(m_env.executableName) >= 2) {
+    // The running copy is woken first, so that its window is in front when the seller reads why
+    // this one ends.
+    const bool woken = m_env.wakeRunningCopy && m_env.wakeRunningCopy();
+    if (m_env.countRunning(m_env.executableName) >= 2 || woken) {
         m_window.activateWindow();
         platform::showMessage(&m_window,
                               Message{QStringLiteral("该程序已经运行,请勿重复运行!"), QStringLiteral("警告！")});
@@ -71,40 +75,73 @@ StartupSequence::Result StartupSequence::run() {
         return Result::Quit;
     }
 
-    // The remaining fetches do not depend on each other: they run side by side and are used in order.
-    Services& services = m_services;
-    auto advertSwitch = std::async(
-        std::launch::async, [&services] { return services.remoteText(QLatin1String(net::paths::kAdvertSwitch)); });
-    auto counterPage = std::async(std::launch::async, [&services, address = m_env.counterAddress] {
-        return gbk::decode(services.httpGet(address));
-    });
-    auto carousel = std::async(
-        std::launch::async, [&services] { return services.remoteText(QLatin1String(net::paths::kCarouselAddress)); });
+    m_window.showHomeState();
+    Ui::MainWindow& ui = m_window.form();
+    ui.公告文本滚动_超文本浏览框->reload();
+    ui.轮播首焦_超文本浏览框->reload();
+    startFeeds();
+    return Result::ShowMainWindow;
+}
 
-    // The badge is painted by the window itself (PictureButton's badge look).
+void StartupSequence::startFeeds() {
+    // Each feed is fetched on its own worker and shown here when it arrives; the window may be on
+    // screen long before. An answer that arrives after this object has gone is dropped.
+    Services& services = m_services;
+    QPointer<StartupSequence> self(this);
+    auto background = [&](std::function<void()> fetchAndShow) {
+        ++m_feedsPending;
+        BackgroundWork::current().start(BackgroundWork::Lane::Preview, std::move(fetchAndShow));
+    };
+    auto deliver = [self](std::function<void(StartupSequence&)> show) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, show = std::move(show)] {
+                if (!self)
+                    return;
+                show(*self);
+                if (self) // the advertisement slides in with events running
+                    self->feedArrived();
+            },
+            Qt::QueuedConnection);
+    };
 
     const QString settingsFile = m_env.programDir + u'/' + settingsFileName();
     const QString declinedOn =
         platform::ini::read(settingsFile, QStringLiteral("软件配置"), QStringLiteral("不再显示广告"));
-    if (rules::advertDue(advertSwitch.get(), declinedOn, m_services.now().date())) {
-        m_advert = new AdvertWindow(m_services, settingsFile, &m_window);
-        m_advert->slideIn();
-    }
+    const QDate today = m_services.now().date();
+    background([&services, deliver, settingsFile, declinedOn, today] {
+        if (!rules::advertDue(services.remoteText(QLatin1String(net::paths::kAdvertSwitch)), declinedOn, today)) {
+            deliver([](StartupSequence&) {});
+            return;
+        }
+        // The picture may take its own (longer) bound: nobody waits for it.
+        deliver([content = AdvertWindow::fetch(services), settingsFile](StartupSequence& sequence) {
+            sequence.m_advert = new AdvertWindow(sequence.m_services, settingsFile, content, &sequence.m_window);
+            sequence.m_advert->slideIn();
+        });
+    });
+    background([&services, deliver, address = m_env.counterAddress] {
+        deliver([page = gbk::decode(services.httpGet(address))](StartupSequence& sequence) {
+            sequence.m_window.setVisitCounterPage(page);
+        });
+    });
+    background([&services, deliver] {
+        const QString text = services.remoteText(QLatin1String(net::paths::kCarouselAddress));
+        deliver([address = text::between(text, QStringLiteral("【"), QStringLiteral("】"))](StartupSequence& sequence) {
+            // What the server names is loaded only when it is a web page.
+            sequence.m_window.form().轮播首焦_超文本浏览框->setAddress(rules::isWebAddress(address) ? QUrl(address)
+                                                                                                    : QUrl());
+        });
+    });
+}
 
-    m_window.showHomeState();
-    m_window.setVisitCounterPage(counterPage.get());
-
-    Ui::MainWindow& ui = m_window.form();
-    ui.公告文本滚动_超文本浏览框->reload();
-    ui.轮播首焦_超文本浏览框->reload();
-    const QString address = text::between(carousel.get(), QStringLiteral("【"), QStringLiteral("】"));
-    // What the server names is loaded only when it is a web page.
-    ui.轮播首焦_超文本浏览框->setAddress(rules::isWebAddress(address) ? QUrl(address) : QUrl());
-    return Result::ShowMainWindow;
+void StartupSequence::feedArrived() {
+    if (--m_feedsPending == 0)
+        emit feedsDone();
 }
 
 void StartupSequence::runUpdate() {
-    UpdateWindow update(m_services, m_env.programDir + u'/' + UpdateWindow::targetFileName());
+    UpdateWindow update(m_services, m_env.programDir + u'/' + UpdateWindow::targetFileName(), m_env.updatePublicKey);
     update.setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(&update, &UpdateWindow::closed, &loop, &QEventLoop::quit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -18,20 +19,26 @@ class MainWindow;
 struct StartupEnvironment {
     std::function<bool()> isOffline;
     std::function<int(const QString& executableName)> countRunning;
+    // Asks a copy of the program that is running already to show its main window; true when one
+    // did. Otherwise this copy starts taking such requests. Not set: no such copy is looked for.
+    std::function<bool()> wakeRunningCopy;
     QString executableName;
-    QString programDir;     // holds 配置.ini and receives the update
-    QString counterAddress; // the visit counter's page
+    QString programDir;         // holds 配置.ini and receives the update
+    QString counterAddress;     // the visit counter's page
+    QByteArray updatePublicKey; // base64 Ed25519 key that must have signed an update
 
     // The real machine and the build-time counter service.
     static StartupEnvironment system();
 };
 
-// The checks and feeds that run between creating the main window and showing it: offline test,
-// tray icon, single instance, update flag (which may hand over to the update window and end the
-// program), advertisement, home state, visit counter and home feeds. The fetches block the start
-// like the rest of it; the independent ones overlap, so `services` must take calls from several
-// threads at once (the network services do).
-class StartupSequence {
+// The checks that run between creating the main window and showing it: offline test, tray icon,
+// single instance and the update flag (which may hand over to the update window and end the
+// program). Only the update flag's fetch holds the window back, as it decides whether the window
+// shows at all; the advertisement, the visit counter and the carousel address are fetched in the
+// background and fill in as they arrive. `services` must take calls from several threads at once
+// (the network services do) and outlive the background work (BackgroundWork::current()).
+class StartupSequence : public QObject {
+    Q_OBJECT
 public:
     enum class Result { ShowMainWindow, Quit };
 
@@ -44,13 +51,20 @@ public:
 
     static QString settingsFileName(); // "配置.ini"
 
+signals:
+    // The background feeds have all arrived and been shown (or failed).
+    void feedsDone();
+
 private:
     void runUpdate();
+    void startFeeds();
+    void feedArrived();
 
     Services& m_services;
     MainWindow& m_window;
     StartupEnvironment m_env;
     QPointer<AdvertWindow> m_advert;
+    int m_feedsPending = 0;
 };
 
 } // namespace vorlik::app

@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "framework/BackgroundWork.h"
 #include "platform/Process.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive while hidden
+    QApplication::setWindowIcon(vorlik::app::programIcon());
 
     auto services = vorlik::app::makeServices();
     const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
@@ -23,7 +25,19 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &vorlik::app::MainWindow::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 
-    vorlik::app::StartupSequence startup(*startupServices, window, vorlik::app::StartupEnvironment::system());
+    // A second start brings this copy's window to the front, hidden or not.
+    vorlik::app::SingleInstance instance;
+    QObject::connect(&instance, &vorlik::app::SingleInstance::showRequested, &window,
+                     &vorlik::app::MainWindow::showCentred);
+    auto environment = vorlik::app::StartupEnvironment::system();
+    environment.wakeRunningCopy = [&instance] {
+        if (vorlik::app::SingleInstance::wakeRunningCopy())
+            return true;
+        instance.listen();
+        return false;
+    };
+
+    vorlik::app::StartupSequence startup(*startupServices, window, std::move(environment));
     if (startup.run() == vorlik::app::StartupSequence::Result::Quit)
         return 0;
     window.showCentred();

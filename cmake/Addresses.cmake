@@ -47,4 +47,8 @@ set(VORLIK_COUPON_DESKTOP_SERVICE "http://taoquan.taobao.com" CACHE STRING
 set(VORLIK_CART_HELP_PICTURE "${VORLIK_PICTURE_SERVER}/imgextra/vorlik/cart_help.jpg" CACHE STRING
     "Illustrated help picture of the batch add-to-cart tool")
 
+# Not an address, but set the same way: the Ed25519 public key (base64, as `vorlik-sign-update keygen`
+# prints it) that update files must be signed with. Empty: the program never starts a downloaded update.
+set(VORLIK_UPDATE_PUBLIC_KEY "" CACHE STRING "Public key (base64 Ed25519) that verifies update files")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in ${CMAKE_BINARY_DIR}/generated/vorlik/BuildConfig.h @ONLY)

@@ -20,4 +20,13 @@ QString decodeUpToZero(QByteArrayView bytes) {
     return decode(zero < 0 ? bytes : bytes.first(zero));
 }
 
+std::optional<QString> decodeStrict(QByteArrayView bytes) {
+    // Stateless: a lead byte at the very end is an error, not something to wait for.
+    QStringDecoder decoder("GBK", QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar::ReplacementCharacter))
+        return std::nullopt;
+    return text;
+}
+
 } // namespace vorlik::gbk

@@ -15,6 +15,7 @@ namespace {
 
 struct Progress {
     FileDownload* owner;
+    CURL* handle;
     QFile* file;
     std::atomic<qint64>* received;
     std::atomic<bool>* stop;
@@ -101,8 +102,8 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
         report(false, QStringLiteral("无法开始下载"));
         return;
     }
-    Progress progress{this, &file, &m_received, &m_stop, settings.maxBytes};
     CURL* h = handle.get();
+    Progress progress{this, h, &file, &m_received, &m_stop, settings.maxBytes};
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, kGetUserAgent);
@@ -128,8 +129,12 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
             auto* p = static_cast<Progress*>(user);
             if (*p->stop)
                 return 1;
+            // The size of the file itself: a redirect's own (small) length or that of an error
+            // page must not count, or the progress would run past 100 %.
+            long status = 0;
+            curl_easy_getinfo(p->handle, CURLINFO_RESPONSE_CODE, &status);
             FileDownload* owner = p->owner;
-            if (total > 0 && !owner->m_sizeReported.exchange(true))
+            if (status >= 200 && status <= 299 && total > 0 && owner->m_reportedSize.exchange(total) != total)
                 QMetaObject::invokeMethod(
                     owner, [owner, total] { emit owner->sizeKnown(qint64(total)); }, Qt::QueuedConnection);
             return 0;

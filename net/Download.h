@@ -35,7 +35,7 @@ public:
     bool isRunning() const { return m_running; }
 
 signals:
-    // The server announced the file's size in bytes.
+    // The server announced the file's size in bytes (again when a redirect led to another size).
     void sizeKnown(qint64 total);
     // The transfer ended. On failure the target file has been removed and `failure` says why in
     // words for the seller.
@@ -47,7 +47,7 @@ private:
 
     std::thread m_worker;
     std::atomic<qint64> m_received{0};
-    std::atomic<bool> m_sizeReported{false};
+    std::atomic<qint64> m_reportedSize{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_running{false};
 };

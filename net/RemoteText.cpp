@@ -18,6 +18,11 @@ QString remoteText(const QString& base, const QString& path, const Limits& limit
     }
     if (!response.ok || response.status < 200 || response.status > 299)
         return {};
+    if (path.startsWith(QLatin1String(paths::kTemplateFolder))) {
+        const qsizetype zero = response.body.indexOf('\0');
+        return gbk::decodeStrict(QByteArrayView(response.body).first(zero < 0 ? response.body.size() : zero))
+            .value_or(QString());
+    }
     return gbk::decodeUpToZero(response.body);
 }
 

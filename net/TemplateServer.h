@@ -22,6 +22,8 @@ inline constexpr char kUpdateNotes[] = "/ruanjian/gengxinneirong.txt";   // the 
 inline constexpr char kDownloadAddress[] = "/ruanjian/xiazai_url.txt";   // the whole text: the update's address
 // The update file's SHA-256 as 64 hex digits (blanks around it ignored); empty while none is published.
 inline constexpr char kDownloadSha256[] = "/ruanjian/xiazai_sha256.txt";
+// The update file's Ed25519 signature in base64, made with vorlik-sign-update.
+inline constexpr char kDownloadSignature[] = "/ruanjian/xiazai.sig";
 // The home carousel page; for the advert it also carries ~picture address~ and @page address@.
 inline constexpr char kCarouselPage[] = "/ruanjian/1.9/lunbo_shoujiao/";
 inline constexpr char kAnnouncementPage[] = "/ruanjian/1.9/gonggao.html";

@@ -2,9 +2,11 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -23,11 +25,16 @@ OpenHook& openHook() {
 
 QMessageBox::Icon toQt(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::Critical: return QMessageBox::Critical;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -46,13 +53,52 @@ Answer showMessage(QWidget* parent, const Message& message, Buttons buttons) {
     return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
 }
 
-void openUrl(const QString& address) {
+bool isWebAddress(const QString& address) {
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+bool openUrl(const QString& address) {
+    if (!isWebAddress(address))
+        return false;
     if (openHook()) {
         openHook()(address);
-        return;
+        return true;
     }
-    const QUrl url = QFileInfo::exists(address) ? QUrl::fromLocalFile(address) : QUrl(address);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl(address.trimmed()));
+}
+
+bool openOwnFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return false;
+    if (openHook()) {
+        openHook()(path);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+bool startVerifiedProgram(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return false;
+#ifdef Q_OS_WIN
+    if (openHook()) {
+        openHook()(path);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+#else
+    if (!file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser))
+        return false;
+    if (openHook()) {
+        openHook()(path);
+        return true;
+    }
+    return QProcess::startDetached(QFileInfo(path).absoluteFilePath(), {}, QFileInfo(path).absolutePath());
+#endif
 }
 
 void setClipboardText(const QString& text) {

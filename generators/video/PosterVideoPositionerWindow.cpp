@@ -73,6 +73,8 @@ void selectAllOnFocus(QLineEdit* box) {
 
 } // namespace
 
+const QString PosterVideoPositionerWindow::kNoWebAddress =
+    QStringLiteral("只能预览以 http:// 或 https:// 开头的视频地址，请检查视频地址");
 const QString PosterVideoPositionerWindow::kPosterLoading = QStringLiteral("正在加载海报图片…");
 const QString PosterVideoPositionerWindow::kPosterFailed =
     QStringLiteral("海报图片加载失败，请检查海报图片地址是否正确");
@@ -134,7 +136,13 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
         ui->视频地址编辑框->setText(
             PosterVideoPositioner::withStyle(ui->视频地址编辑框->text(), ui->视频样式组合框->itemText(index)));
     });
-    connect(ui->预览视频按钮, &QPushButton::clicked, this, [this] { platform::openUrl(ui->视频地址编辑框->text()); });
+    connect(ui->预览视频按钮, &QPushButton::clicked, this, [this] {
+        // Only a web address goes to the browser: a typed local path would be run by the desktop.
+        const QString address = ui->视频地址编辑框->text();
+        apply(platform::isWebAddress(address)
+                  ? Outcome{.links = {address}}
+                  : Outcome::refuse(kNoWebAddress, ui->视频地址编辑框->objectName(), MessageIcon::Warning));
+    });
     connect(ui->上传视频按钮, &QPushButton::clicked, this,
             [] { platform::openUrl(QString::fromUtf8(config::kVideoUploadSite)); });
     connectAction(ui->点击生成定位视频海报按钮, [this] { startGeneration(); });

@@ -32,6 +32,7 @@ public:
     QString posterStatus() const;
     static const QString kPosterLoading;
     static const QString kPosterFailed;
+    static const QString kNoWebAddress; // the preview button's answer to an address it will not open
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -30,7 +30,8 @@ namespace vorlik::testing {
 //     ... services.remoteText("/ruanjian/1.9/fudong_taobao.txt") ...
 //     EXPECT_TRUE(server.requests().first().startsWith("GET /ruanjian/1.9/fudong_taobao.txt HTTP/1.0\r\n"));
 //
-// Unrouted targets get a 404. setSilent(true) makes it accept connections and never answer.
+// Unrouted targets get a 404. setSilent(true) makes it accept connections and never answer;
+// hold(target) reads such requests and never answers them while the others are served.
 class LoopbackServer {
 public:
     LoopbackServer();
@@ -47,6 +48,7 @@ public:
     // The answer to targets without a route (default: 404).
     void setFallback(const QByteArray& rawResponse);
     void setSilent(bool silent);
+    void hold(const QByteArray& target);
 
     // Every request received so far, oldest first.
     QList<QByteArray> requests() const;
@@ -65,7 +67,8 @@ public:
 
 private:
     void run();
-    void serve(int client);
+    // False when the request is held: the connection stays open unanswered.
+    bool serve(int client);
 
     int m_listener = -1;
     quint16 m_port = 0;
@@ -73,6 +76,7 @@ private:
     std::atomic<bool> m_silent{false};
     mutable std::mutex m_mutex;
     QHash<QByteArray, QByteArray> m_routes;
+    QList<QByteArray> m_holds;
     QByteArray m_fallback;
     QList<QByteArray> m_requests;
     std::vector<int> m_heldOpen;
@@ -149,6 +153,11 @@ inline void LoopbackServer::setSilent(bool silent) {
     m_silent = silent;
 }
 
+inline void LoopbackServer::hold(const QByteArray& target) {
+    std::lock_guard lock(m_mutex);
+    m_holds.append(target);
+}
+
 inline QList<QByteArray> LoopbackServer::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -195,12 +204,14 @@ inline void LoopbackServer::run() {
             m_heldOpen.push_back(client); // closed by the destructor, after the client gave up
             continue;
         }
-        serve(client);
-        ::close(client);
+        if (serve(client))
+            ::close(client);
+        else
+            m_heldOpen.push_back(client);
     }
 }
 
-inline void LoopbackServer::serve(int client) {
+inline bool LoopbackServer::serve(int client) {
     QByteArray request;
     qsizetype headerEnd = -1;
     qsizetype wanted = -1;
@@ -212,7 +223,7 @@ inline void LoopbackServer::serve(int client) {
             continue;
         const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
         if (got <= 0)
-            return;
+            return true;
         request.append(buffer, qsizetype(got));
         if (headerEnd < 0) {
             headerEnd = request.indexOf("\r\n\r\n");
@@ -227,23 +238,26 @@ inline void LoopbackServer::serve(int client) {
         }
     }
     if (m_stop)
-        return;
+        return true;
     QByteArray answer;
     {
         std::lock_guard lock(m_mutex);
         m_requests.append(request);
+        if (m_holds.contains(targetOf(request)))
+            return false;
         answer = m_routes.value(targetOf(request), m_fallback);
     }
     for (qsizetype sent = 0; sent < answer.size();) {
         const ssize_t put = ::send(client, answer.constData() + sent, size_t(answer.size() - sent), MSG_NOSIGNAL);
         if (put <= 0)
-            return;
+            return true;
         sent += put;
     }
     ::shutdown(client, SHUT_WR);
     // Let the client read to the end before the socket goes away under it.
     while (loopback_detail::readable(client, 200) && ::recv(client, buffer, sizeof buffer, 0) > 0) {
     }
+    return true;
 }
 
 } // namespace vorlik::testing

@@ -5,8 +5,10 @@
 #include "app/ShellRules.h"
 #include "app/UpdateWindow.h"
 #include "common/LoopbackServer.h"
+#include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "net/NetServices.h"
+#include "net/UpdateSignature.h"
 #include "platform/IniFile.h"
 #include "platform/TestDoubles.h"
 #include "ui_MainWindow.h"
@@ -14,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +64,15 @@ protected:
         sequence = std::make_unique<StartupSequence>(services, window, env);
         return sequence->run();
     }
+    // Runs the start and waits for the feeds that fill the window in after it shows.
+    StartupSequence::Result runToTheEnd() {
+        sequence = std::make_unique<StartupSequence>(services, window, env);
+        QSignalSpy done(sequence.get(), &StartupSequence::feedsDone);
+        const StartupSequence::Result result = sequence->run();
+        if (result == StartupSequence::Result::ShowMainWindow)
+            EXPECT_TRUE(done.wait(20000));
+        return result;
+    }
     QString settings() const { return dir.filePath(QStringLiteral("配置.ini")); }
     QStringList requestedTargets() const {
         QStringList targets;
@@ -70,6 +83,7 @@ protected:
 
     LoopbackServer server;
     vorlik::net::NetServices services{server.base()};
+    vorlik::BackgroundWork work; // goes before the services it calls
     QTemporaryDir dir;
     vorlik::app::StartupEnvironment env;
     bool offline = false;
@@ -83,7 +97,7 @@ protected:
 } // namespace
 
 TEST_F(StartupTest, EmptyUpdateFlagLeadsToTheHomePage) {
-    ASSERT_EQ(run(), StartupSequence::Result::ShowMainWindow);
+    ASSERT_EQ(runToTheEnd(), StartupSequence::Result::ShowMainWindow);
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(checks, (QStringList{QStringLiteral("offline"), QStringLiteral("count vorlik")}));
     Ui::MainWindow& ui = window.form();
@@ -108,11 +122,35 @@ TEST_F(StartupTest, EmptyUpdateFlagLeadsToTheHomePage) {
 
 TEST_F(StartupTest, MissingFlagFileIsNoUpdate) {
     server.route("/ruanjian/banben1.txt", LoopbackServer::response(404, "<html>Not Found</html>"));
-    EXPECT_EQ(run(), StartupSequence::Result::ShowMainWindow);
+    EXPECT_EQ(runToTheEnd(), StartupSequence::Result::ShowMainWindow);
+}
+
+TEST_F(StartupTest, OnlyTheUpdateFlagHoldsTheWindowBack) {
+    // The flag answers; the counter, the carousel address and the advertisement never do.
+    server.route("/ruanjian/rightdown.txt", LoopbackServer::response(200, "1"));
+    for (const QByteArray target :
+         {"/ruanjian/rightdown.txt", "/count2/count.asp?id=1024&sx=1&ys=5", "/ruanjian/shoujiao_url.txt"})
+        server.hold(target);
+    sequence = std::make_unique<StartupSequence>(services, window, env);
+    QSignalSpy done(sequence.get(), &StartupSequence::feedsDone);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(sequence->run(), StartupSequence::Result::ShowMainWindow);
+    EXPECT_LT(timer.elapsed(), 1500);
+    window.show();
+    EXPECT_TRUE(done.isEmpty());
+
+    // They fill in, failed, once their bounds run out; the window took input meanwhile.
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(sequence->advert(), nullptr);
+    EXPECT_EQ(window.form().使用次数值标签->text(), vorlik::app::rules::visitCount(QString()));
+    EXPECT_EQ(window.form().轮播首焦_超文本浏览框->address(), QUrl());
+    window.hide();
 }
 
 TEST_F(StartupTest, BlankUpdateFlagOpensTheModalUpdateWindowAndEnds) {
     server.route("/ruanjian/banben1.txt", LoopbackServer::response(200, " "));
+    env.updatePublicKey = vorlik::net::signing::makeKeyPair()->publicKey;
     LoopbackServer silent; // the download never gets an answer, so the window stays until closed
     silent.setSilent(true);
     server.route("/ruanjian/xiazai_url.txt", LoopbackServer::response(200, (silent.base() + u"/new.exe").toLatin1()));
@@ -146,17 +184,22 @@ TEST_F(StartupTest, OfflineOrSecondCopyEndsBeforeAnyFetch) {
     struct Case {
         bool offline;
         int running;
+        bool runningCopyAnswers;
         QString caption;
         QString text;
     };
+    const QString twice = QStringLiteral("该程序已经运行,请勿重复运行!");
     const Case cases[] = {
-        {true, 1, QStringLiteral("网络未连接！请检查..."), QStringLiteral("请联网再使用本软件！\r\n谢谢合作！")},
-        {false, 2, QStringLiteral("警告！"), QStringLiteral("该程序已经运行,请勿重复运行!")},
+        {true, 1, false, QStringLiteral("网络未连接！请检查..."), QStringLiteral("请联网再使用本软件！\r\n谢谢合作！")},
+        {false, 2, false, QStringLiteral("警告！"), twice},
+        // A running copy under another file name still answers on its socket.
+        {false, 1, true, QStringLiteral("警告！"), twice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
         offline = c.offline;
         running = c.running;
+        env.wakeRunningCopy = [answers = c.runningCopyAnswers] { return answers; };
         messages.messages.clear();
         EXPECT_EQ(run(), StartupSequence::Result::Quit);
         ASSERT_EQ(messages.messages.size(), 1);
@@ -172,12 +215,12 @@ TEST_F(StartupTest, AdvertisementUnlessDeclinedToday) {
     server.route("/ruanjian/rightdown.txt", LoopbackServer::response(200, "1"));
     const QString today = vorlik::app::rules::dateKey(QDate::currentDate());
     vorlik::platform::ini::write(settings(), QStringLiteral("软件配置"), QStringLiteral("不再显示广告"), today);
-    ASSERT_EQ(run(), StartupSequence::Result::ShowMainWindow);
+    ASSERT_EQ(runToTheEnd(), StartupSequence::Result::ShowMainWindow);
     EXPECT_EQ(sequence->advert(), nullptr);
 
     vorlik::platform::ini::write(settings(), QStringLiteral("软件配置"), QStringLiteral("不再显示广告"),
                                  QStringLiteral("0.0"));
-    ASSERT_EQ(run(), StartupSequence::Result::ShowMainWindow);
+    ASSERT_EQ(runToTheEnd(), StartupSequence::Result::ShowMainWindow);
     QPointer<vorlik::app::AdvertWindow> advert = sequence->advert();
     ASSERT_NE(advert, nullptr);
     EXPECT_TRUE(advert->isVisible());
@@ -196,7 +239,7 @@ TEST_F(StartupTest, CarouselLoadsOnlyWebAddresses) {
     for (const auto& [text, address] : cases) {
         SCOPED_TRACE(text);
         server.route("/ruanjian/shoujiao_url.txt", LoopbackServer::response(200, gbk(text)));
-        ASSERT_EQ(run(), StartupSequence::Result::ShowMainWindow);
+        ASSERT_EQ(runToTheEnd(), StartupSequence::Result::ShowMainWindow);
         EXPECT_EQ(window.form().轮播首焦_超文本浏览框->address(), address);
     }
 }

@@ -3,6 +3,7 @@
 #include "framework/Gbk.h"
 #include "net/Download.h"
 #include "net/NetServices.h"
+#include "net/UpdateSignature.h"
 #include "platform/TestDoubles.h"
 #include "ui_UpdateWindow.h"
 
@@ -35,10 +36,18 @@ public:
                      LoopbackServer::response(200, (server.base() + QStringLiteral("/files/new.exe\r\n")).toLatin1()));
         server.route("/files/new.exe", LoopbackServer::response(200, payload));
         publish(QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex());
+        keys = *vorlik::net::signing::makeKeyPair();
+        publishSignature(*vorlik::net::signing::sign(payload, keys.secretKey));
     }
 
     void publish(const QByteArray& hash) {
         server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(200, hash));
+    }
+    void publishSignature(const QByteArray& signature) {
+        server.route("/ruanjian/xiazai.sig", LoopbackServer::response(200, signature + "\r\n"));
+    }
+    std::unique_ptr<UpdateWindow> makeWindow() {
+        return std::make_unique<UpdateWindow>(services, target(), keys.publicKey);
     }
     QString target() const { return dir.filePath(UpdateWindow::targetFileName()); }
 
@@ -52,6 +61,7 @@ public:
     vorlik::net::NetServices services{server.base()};
     QTemporaryDir dir;
     QByteArray payload;
+    vorlik::net::signing::KeyPair keys;
     vorlik::platform::MessageRecorder messages;
     vorlik::platform::BrowserRecorder browser;
 };
@@ -59,7 +69,7 @@ public:
 } // namespace
 
 TEST_F(UpdateWindowTest, VerifiedDownloadIsAnnouncedAndOpened) {
-    UpdateWindow window(services, target());
+    UpdateWindow window(services, target(), keys.publicKey);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("软件在线更新"));
@@ -78,6 +88,8 @@ TEST_F(UpdateWindowTest, VerifiedDownloadIsAnnouncedAndOpened) {
     QFile file(target());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), payload);
+    EXPECT_TRUE(file.permissions() & QFileDevice::ExeOwner);
+    EXPECT_FALSE(QFile::exists(UpdateWindow::partialFileName(target())));
     EXPECT_EQ(window.totalSize(), double(payload.size()));
     EXPECT_EQ(window.form().软件更新进度条1->value(), 100);
     EXPECT_EQ(window.form().透明标签1->text(), QStringLiteral("正在下载新版软件，已完成100% "));
@@ -89,32 +101,50 @@ TEST_F(UpdateWindowTest, UnverifiedOrFailedDownloadStartsNothing) {
         std::function<void(UpdateWindowTest&)> arrange;
     };
     const Case cases[] = {
-        {"hash mismatch", [](UpdateWindowTest& t) { t.publish(QByteArray(64, 'a')); }},
-        {"no hash published", [](UpdateWindowTest& t) { t.publish(""); }},
-        {"hash page missing",
-         [](UpdateWindowTest& t) { t.server.route("/ruanjian/xiazai_sha256.txt", LoopbackServer::response(404, "")); }},
+        {"signature of other bytes",
+         [](UpdateWindowTest& t) { t.publishSignature(*vorlik::net::signing::sign("other", t.keys.secretKey)); }},
+        {"signed with another key",
+         [](UpdateWindowTest& t) {
+             const auto other = *vorlik::net::signing::makeKeyPair();
+             t.publishSignature(*vorlik::net::signing::sign(t.payload, other.secretKey));
+         }},
+        {"no signature published", [](UpdateWindowTest& t) { t.publishSignature(""); }},
+        {"signature page missing",
+         [](UpdateWindowTest& t) { t.server.route("/ruanjian/xiazai.sig", LoopbackServer::response(404, "")); }},
+        {"garbled signature", [](UpdateWindowTest& t) { t.publishSignature("!!not base64!!"); }},
+        {"signed, but the published hash differs", [](UpdateWindowTest& t) { t.publish(QByteArray(64, 'a')); }},
         {"download fails",
          [](UpdateWindowTest& t) { t.server.route("/files/new.exe", LoopbackServer::response(404, "gone")); }},
+        {"no key configured", [](UpdateWindowTest& t) { t.keys.publicKey.clear(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange(*this);
         messages.messages.clear();
         browser.opened.clear();
+        const QByteArray key = keys.publicKey;
         {
-            UpdateWindow window(services, target());
+            UpdateWindow window(services, target(), keys.publicKey);
             window.show();
             ASSERT_TRUE(runToEnd(window));
         }
         EXPECT_TRUE(browser.opened.isEmpty());
         EXPECT_FALSE(QFile::exists(target()));
+        EXPECT_FALSE(QFile::exists(UpdateWindow::partialFileName(target())));
         ASSERT_EQ(messages.messages.size(), 1);
         EXPECT_EQ(messages.messages[0].caption, QStringLiteral("更新失败！"));
-        EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("未运行")) ||
-                    messages.messages[0].text.contains(QStringLiteral("下载失败")))
-            << messages.messages[0].text.toStdString();
+        if (key.isEmpty()) {
+            EXPECT_EQ(messages.messages[0].text, UpdateWindow::kNotVerifiable);
+        } else {
+            EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("未运行")) ||
+                        messages.messages[0].text.contains(QStringLiteral("下载失败")))
+                << messages.messages[0].text.toStdString();
+        }
         // Back to a good state for the next case.
         server.route("/files/new.exe", LoopbackServer::response(200, payload));
+        publish(QCryptographicHash::hash(payload, QCryptographicHash::Sha256).toHex());
+        keys = *vorlik::net::signing::makeKeyPair();
+        publishSignature(*vorlik::net::signing::sign(payload, keys.secretKey));
     }
 }
 
@@ -122,14 +152,37 @@ TEST_F(UpdateWindowTest, ClosingWhileDownloadingStopsAndLeavesNoFile) {
     LoopbackServer silent; // takes the download's connection and never answers
     silent.setSilent(true);
     server.route("/ruanjian/xiazai_url.txt", LoopbackServer::response(200, (silent.base() + u"/new.exe").toLatin1()));
-    auto window = std::make_unique<UpdateWindow>(services, target());
+    auto window = makeWindow();
     window->show();
     QTest::qWait(300);
     EXPECT_TRUE(window->download().isRunning());
+    // Until the file is whole and verified nothing lies under the program's name: a program killed
+    // now leaves at most the partial file behind.
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_TRUE(QFile::exists(UpdateWindow::partialFileName(target())));
     EXPECT_EQ(window->form().透明标签1->text(), QStringLiteral("正在下载新版软件，已完成0% "));
     window->close();
     window.reset(); // what the start-up does after the window closed
     EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_FALSE(QFile::exists(UpdateWindow::partialFileName(target())));
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_TRUE(browser.opened.isEmpty());
+}
+
+TEST_F(UpdateWindowTest, ProgressCountsTheFileNotARedirect) {
+    // The address answers with a redirect whose own length is tiny next to the file's.
+    server.route("/ruanjian/xiazai_url.txt", LoopbackServer::response(200, (server.base() + u"/old.exe").toLatin1()));
+    server.route("/old.exe", LoopbackServer::response(302, "moved", {"Location: /files/new.exe"}));
+    QList<int> shown;
+    auto window = makeWindow();
+    QObject::connect(window->progressTimer(), &QTimer::timeout,
+                     [&] { shown.append(window->form().软件更新进度条1->value()); });
+    window->progressTimer()->setInterval(1);
+    window->show();
+    ASSERT_TRUE(runToEnd(*window));
+    EXPECT_EQ(window->totalSize(), double(payload.size()));
+    EXPECT_EQ(window->form().透明标签1->text(), QStringLiteral("正在下载新版软件，已完成100% "));
+    for (const int percent : shown)
+        EXPECT_LE(percent, 100);
+    EXPECT_EQ(browser.opened, QStringList{target()});
 }

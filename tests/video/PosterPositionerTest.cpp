@@ -432,6 +432,14 @@ TEST_F(PosterWindowTest, PreviewAndUploadOpenTheBrowser) {
     QTest::mouseClick(control<QPushButton>(u"预览视频按钮"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(u"上传视频按钮"), Qt::LeftButton);
     EXPECT_EQ(browser.opened, (QStringList{kVideo, QString::fromUtf8(config::kVideoUploadSite)}));
+
+    // A typed local path is not handed to the desktop, which would run it; the seller is told.
+    browser.opened.clear();
+    control(u"视频地址编辑框")->setText(u"/usr/bin/xterm"_qs);
+    QTest::mouseClick(control<QPushButton>(u"预览视频按钮"), Qt::LeftButton);
+    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_EQ(messages.texts(), QStringList{video::PosterVideoPositionerWindow::kNoWebAddress});
+    EXPECT_EQ(QApplication::focusWidget(), control(u"视频地址编辑框"));
 }
 
 TEST_F(PosterWindowTest, GeneratesWithoutFreezingAndReportsAFailedFetch) {
