@@ -84,13 +84,6 @@ QString QrFavourites::buttonOf(Link link) {
     return {};
 }
 
-std::optional<QrFavourites::Link> QrFavourites::linkOfButton(const QString& button) {
-    for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr})
-        if (buttonOf(link) == button)
-            return link;
-    return std::nullopt;
-}
-
 QString QrFavourites::addressBoxOf(Link link) {
     return isShopLink(link) ? kShopBox : kItemBox;
 }

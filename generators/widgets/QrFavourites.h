@@ -22,7 +22,6 @@ public:
 
     // The copy button of each link, by control name.
     static QString buttonOf(Link link);
-    static std::optional<Link> linkOfButton(const QString& button);
 
     // The address box whose page holds the link's id.
     static QString addressBoxOf(Link link);

@@ -29,13 +29,6 @@ std::optional<Outcome> QrFavouritesWindow::generate(const FormState& state) {
     return m_tool.generate(state, QrFavourites::Link::ShopFavourite, services());
 }
 
-std::optional<Outcome> QrFavouritesWindow::generate(const FormState& state, const QString& button) {
-    const auto link = QrFavourites::linkOfButton(button);
-    if (!link)
-        return std::nullopt;
-    return m_tool.generate(state, *link, services());
-}
-
 void QrFavouritesWindow::copyLink(QrFavourites::Link link) {
     const FormState state = formState();
     if (auto refusal = m_tool.check(state, link)) {

@@ -19,8 +19,6 @@ public:
 
     // The shop favourite link, the first of the four copy buttons.
     std::optional<Outcome> generate(const FormState& state) override;
-    // The link of the copy button named `button`; nothing for a name that is no copy button.
-    std::optional<Outcome> generate(const FormState& state, const QString& button);
 
 private:
     void copyLink(QrFavourites::Link link);

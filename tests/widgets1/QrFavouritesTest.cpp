@@ -242,19 +242,15 @@ TEST_F(QrFavouritesWindowTest, TmallSwitchChangesWordingAndTemplates) {
     EXPECT_EQ(control<QPushButton>(u"复制宝贝收藏按钮2"_qs)->text(), u"复制淘宝宝贝收藏链接"_qs);
 }
 
-TEST_F(QrFavouritesWindowTest, EveryCopyButtonCanBeChosenByName) {
+TEST_F(QrFavouritesWindowTest, EveryCopyButtonIsAnActionTheCommandLineCanPress) {
     openOnLoopback();
-    FormState state = window->formState();
-    state.setText(kShopBox, at("/shop"));
-    state.setText(kItemBox, at("/item"));
-    for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr}) {
-        const QString name = widgets::QrFavourites::buttonOf(link);
-        EXPECT_NE(window->findChild<QPushButton*>(name), nullptr) << name.toStdString();
-        const auto outcome = window->generate(state, name);
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(*outcome->clipboard, *widgets::QrFavourites().generate(state, link, *net).clipboard);
-    }
-    EXPECT_FALSE(window->generate(state, u"淘宝收藏单选框1"_qs));
+    QStringList actions;
+    for (const QAbstractButton* b : window->actionButtons())
+        actions.append(b->objectName());
+    QStringList buttons;
+    for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr})
+        buttons.append(widgets::QrFavourites::buttonOf(link));
+    EXPECT_EQ(actions, buttons);
 }
 
 } // namespace
