@@ -119,7 +119,11 @@ QString buttonList(ToolWindow& window) {
 class Session {
 public:
     Session(const app::ToolEntry& tool, Services& services, const Output& output)
-        : m_tool(tool), m_services(services), m_out(output) {}
+        : m_tool(tool), m_services(services), m_out(output), m_previousSink(g_sink) {}
+    ~Session() {
+        flushLoose();
+        g_sink = m_previousSink;
+    }
 
     std::unique_ptr<ToolWindow> makeWindow() const {
         std::unique_ptr<ToolWindow> window(m_tool.factory(m_services));
@@ -173,6 +177,7 @@ private:
     const app::ToolEntry& m_tool;
     Services& m_services;
     const Output& m_out;
+    QStringList* m_previousSink;
     QEventLoop m_waiter;
     QStringList m_loose;
 };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -420,6 +421,49 @@ TEST(ParityLineBreaks, PastedAndTypedLinesGiveCrLf) {
         crlf.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\n', u"\r\n"_qs);
         EXPECT_EQ(window->formState().text(u"全屏代码内容编辑框"_qs), crlf);
     }
+}
+
+// Rows of a tool that fetches its template run a few at a time; each still gives what a run of its
+// own gives, in the order of the file, and a refused row stops none of the others.
+TEST(ParityBatch, RowsWithBackgroundWorkMatchSingleRuns) {
+    vorlik::testing::LoopbackTemplates services;
+    auto run = [&](const QStringList& args, QByteArray* out, QByteArray* err) {
+        return cli::run(args, services,
+                        {[out](const QByteArray& b) { *out += b; }, [err](const QByteArray& b) { *err += b; }});
+    };
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(u"rows.csv"_qs));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(u"宽度编辑框1,高度编辑框2,内容编辑框1\r\n"_qs.toUtf8());
+    const int rows = 7, refused = 4; // each row takes two lines of the file
+    for (int r = 1; r <= rows; ++r)
+        csv.write(QStringLiteral("%1,%2,\"<p>row %3</p>\r\n<p>, \"\"quoted\"\"</p>\"\r\n")
+                      .arg(900 + r)
+                      .arg(r == refused ? QString() : QString::number(100 + r))
+                      .arg(r)
+                      .toUtf8());
+    csv.close();
+
+    QByteArray out, err;
+    EXPECT_EQ(run({u"generate"_qs, u"消除模块间隙"_qs, u"--csv"_qs, csv.fileName()}, &out, &err), cli::kRefused);
+    EXPECT_EQ(err, QStringLiteral("line %1: 请输入高度\n").arg(2 * refused).toUtf8());
+
+    QByteArray expected;
+    for (int r = 1; r <= rows; ++r) {
+        if (r == refused)
+            continue;
+        QByteArray single, singleErr;
+        ASSERT_EQ(run({u"generate"_qs, u"消除模块间隙"_qs, QStringLiteral("宽度编辑框1=%1").arg(900 + r),
+                       QStringLiteral("高度编辑框2=%1").arg(100 + r),
+                       QStringLiteral("内容编辑框1=<p>row %1</p>\r\n<p>, \"quoted\"</p>").arg(r)},
+                      &single, &singleErr),
+                  cli::kOk)
+            << singleErr.toStdString();
+        expected += QStringLiteral("<!-- row %1 -->\n").arg(r).toUtf8() + single;
+        if (!single.endsWith('\n'))
+            expected += '\n';
+    }
+    EXPECT_EQ(QString::fromUtf8(out), QString::fromUtf8(expected));
 }
 
 } // namespace
