@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
+    // Lets a desktop match the windows to the installed entry (and its icon) on Wayland as well.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vorlik.Assistant"));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive while hidden
     QApplication::setWindowIcon(vorlik::app::programIcon());
 

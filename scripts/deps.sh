@@ -7,7 +7,7 @@ packages=(
     libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei
-    desktop-file-utils dpkg-dev libqt6svg6 qt6-qpa-plugins
+    desktop-file-utils dpkg-dev qt6-qpa-plugins
 )
 missing=()
 for p in "${packages[@]}"; do
