@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "framework/BackgroundWork.h"
+#include "framework/ui/UiFont.h"
 #include "platform/Process.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    vorlik::useUiFont();
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     // Lets a desktop match the windows to the installed entry (and its icon) on Wayland as well.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vorlik.Assistant"));

@@ -4,6 +4,7 @@
 #include "app/BrowserView.h"
 #include "cli/Cli.h"
 #include "framework/Services.h"
+#include "framework/ui/UiFont.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The same name as the assistant, so that an installed copy finds the same per-user files.
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
+    vorlik::useUiFont(); // the invisible windows lay out their texts as the visible ones do
     vorlik::app::BrowserView::setEngineEnabled(false);
     const std::unique_ptr<vorlik::Services> services = vorlik::app::makeServices();
     return vorlik::cli::run(QCoreApplication::arguments().mid(1), *services);
