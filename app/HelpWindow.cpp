@@ -1,13 +1,16 @@
 #include "app/HelpWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_HelpWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace vorlik::app {
@@ -63,11 +66,47 @@ QPixmap scanPicture(int side, const QString& title, const QString& caption) {
     return picture;
 }
 
+// The label's run of blanks is where `picture` lies over it. A blank's width depends on the font, so the
+// run is sized here: the text after it starts just right of the picture, whatever the font.
+void makeRoomForPicture(QLabel* label, const QWidget* picture) {
+    static const QRegularExpression gap(QStringLiteral(" {2,}"));
+    const QRegularExpressionMatch match = gap.match(label->text());
+    if (!match.hasMatch())
+        return;
+    const QString before = label->text().left(match.capturedStart());
+    const QString after = label->text().mid(match.capturedEnd());
+    const QFontMetrics metrics(label->font());
+    const int end = picture->geometry().right() + 1 - label->x() + 4;
+    QString blanks(QStringLiteral(" "));
+    while (metrics.horizontalAdvance(before + blanks) < end)
+        blanks += u' ';
+    label->setText(before + blanks + after);
+}
+
+// The forum address is configuration and may be longer than the box: the box grows about its centre up to
+// the window's margins; an address longer still is shortened in the middle, whole in the tooltip.
+void showForumLink(QLabel* label, const QString& text) {
+    const QFontMetrics metrics(label->font());
+    const int needed = metrics.horizontalAdvance(text) + 2;
+    const int room = label->parentWidget()->width() - 2 * 8;
+    if (needed > label->width()) {
+        const int width = std::min(needed, room);
+        label->setGeometry(label->geometry().center().x() - width / 2 + 1, label->y(), width, label->height());
+    }
+    label->setAlignment(Qt::AlignCenter);
+    if (needed > room) {
+        label->setText(metrics.elidedText(text, Qt::ElideMiddle, room - 2));
+        label->setToolTip(text);
+    } else {
+        label->setText(text);
+    }
+}
+
 } // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::HelpWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     ui->QQ在线图片框1->setPixmap(buttonPicture({80, 25}, QColor(0x12, 0x96, 0xdb), QStringLiteral("QQ交谈")));
     ui->加入QQ群->setPixmap(buttonPicture({90, 22}, QColor(0xf0, 0x7c, 0x1e), QStringLiteral("加入QQ群")));
@@ -76,11 +115,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     ui->QQ在线图片框1->installEventFilter(this);
     ui->加入QQ群->installEventFilter(this);
 
-    QFont small = ui->点击访问论坛超级链接框1->font();
-    small.setPixelSize(11);
-    ui->点击访问论坛超级链接框1->setFont(small);
-    ui->点击访问论坛超级链接框1->setText(QStringLiteral("点击访问官方论坛，获取更多教程：") +
-                                         configText(config::kMakerSite));
+    makeRoomForPicture(ui->透明标签3, ui->QQ在线图片框1);
+    showForumLink(ui->点击访问论坛超级链接框1, QStringLiteral("点击访问官方论坛 ") + configText(config::kMakerSite));
     behaviour::flashingLink(ui->点击访问论坛超级链接框1, forumHelpAddress());
     if (auto* timer = ui->点击访问论坛超级链接框1->findChild<QTimer*>())
         timer->setObjectName(QStringLiteral("点击访问论坛时钟1"));

@@ -3,6 +3,7 @@
 #include "app/ShellRules.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
+#include "framework/ui/Fit.h"
 #include "net/Download.h"
 #include "net/TemplateServer.h"
 #include "net/UpdateSignature.h"
@@ -38,7 +39,7 @@ UpdateWindow::UpdateWindow(Services& services, QString target, QByteArray public
     : QWidget(parent), ui(std::make_unique<Ui::UpdateWindow>()), m_target(std::move(target)),
       m_publicKey(std::move(publicKey)) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     const QString notes = services.remoteText(QLatin1String(net::paths::kUpdateNotes));
     ui->更新内容编辑框1->setPlainText(text::between(notes, QStringLiteral("【"), QStringLiteral("】")));

@@ -1,5 +1,6 @@
 #include "generators/fullscreen/FixedBackgroundWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_FixedBackgroundWindow.h"
 
 namespace vorlik::fullscreen {
@@ -7,7 +8,7 @@ namespace vorlik::fullscreen {
 FixedBackgroundWindow::FixedBackgroundWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::FixedBackgroundWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->生成固定背景代码按钮1);
     connect(ui->生成固定背景清空代码按钮2, &QPushButton::clicked, this, &FixedBackgroundWindow::clear);
     ui->固定背景图片编辑框1->setFocus();

@@ -1,6 +1,7 @@
 #include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_LayeredFixedBackgroundWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -9,7 +10,7 @@ namespace vorlik::fullscreen {
 LayeredFixedBackgroundWindow::LayeredFixedBackgroundWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::LayeredFixedBackgroundWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     behaviour::exampleLabel(ui->透明标签2);
     behaviour::flashingLink(ui->多层固定背景超级链接框1,
                             QString::fromUtf8(config::kMakerSite) + QStringLiteral("/thread-204-1-1.html"));

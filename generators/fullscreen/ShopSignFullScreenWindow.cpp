@@ -1,5 +1,6 @@
 #include "generators/fullscreen/ShopSignFullScreenWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_ShopSignFullScreenWindow.h"
 
 #include <QKeyEvent>
@@ -9,7 +10,7 @@ namespace vorlik::fullscreen {
 ShopSignFullScreenWindow::ShopSignFullScreenWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ShopSignFullScreenWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->生成店招全屏按钮3);
     connect(ui->清空店招全屏按钮1, &QPushButton::clicked, this, &ShopSignFullScreenWindow::clear);
     ui->生成店招全屏按钮3->installEventFilter(this);

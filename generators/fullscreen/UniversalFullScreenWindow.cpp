@@ -1,6 +1,7 @@
 #include "generators/fullscreen/UniversalFullScreenWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_UniversalFullScreenWindow.h"
 
 namespace vorlik::fullscreen {
@@ -8,7 +9,7 @@ namespace vorlik::fullscreen {
 UniversalFullScreenWindow::UniversalFullScreenWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::UniversalFullScreenWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     behaviour::hintLabel(ui->代码内容放这里透明标签, ui->全屏代码内容编辑框);
     behaviour::doubleClickClears(ui->全屏代码内容编辑框);
     connectGenerate(ui->点击生成按钮1);

@@ -1,5 +1,6 @@
 #include "generators/video/BackToTopWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_BackToTopWindow.h"
 
 namespace vorlik::video {
@@ -7,7 +8,7 @@ namespace vorlik::video {
 BackToTopWindow::BackToTopWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::BackToTopWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->点击复制返回顶部按钮1);
 }
 

@@ -1,5 +1,6 @@
 #include "generators/video/HomeVideoPosterWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_HomeVideoPosterWindow.h"
 #include "vorlik/BuildConfig.h"
@@ -11,7 +12,7 @@ namespace vorlik::video {
 HomeVideoPosterWindow::HomeVideoPosterWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::HomeVideoPosterWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->生成视频代码按钮2);
     connect(ui->清除视频代码按钮1, &QPushButton::clicked, this, &HomeVideoPosterWindow::clear);
     connect(ui->点击上传视频按钮2, &QPushButton::clicked, this,

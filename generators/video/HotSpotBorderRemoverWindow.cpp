@@ -1,5 +1,6 @@
 #include "generators/video/HotSpotBorderRemoverWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_HotSpotBorderRemoverWindow.h"
 
 namespace vorlik::video {
@@ -7,7 +8,7 @@ namespace vorlik::video {
 HotSpotBorderRemoverWindow::HotSpotBorderRemoverWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::HotSpotBorderRemoverWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->点击去热点边框);
     connect(ui->清除热点代码按钮1, &QPushButton::clicked, this, &HotSpotBorderRemoverWindow::clear);
     ui->热点编辑框2->setFocus();

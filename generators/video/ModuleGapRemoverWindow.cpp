@@ -1,6 +1,7 @@
 #include "generators/video/ModuleGapRemoverWindow.h"
 
 #include "framework/Services.h"
+#include "framework/ui/Fit.h"
 #include "ui_ModuleGapRemoverWindow.h"
 
 namespace vorlik::video {
@@ -8,7 +9,7 @@ namespace vorlik::video {
 ModuleGapRemoverWindow::ModuleGapRemoverWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ModuleGapRemoverWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectAction(ui->点击生成按钮1, [this] { startGeneration(); });
     connect(ui->清除代码按钮2, &QPushButton::clicked, this, &ModuleGapRemoverWindow::clear);
     ui->宽度编辑框1->setFocus();

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(FixedBackgroundTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"生成天猫淘宝固定背景代码"_qs);
-    EXPECT_EQ(window->size(), QSize(455, 153));
+    EXPECT_EQ(window->size(), QSize(455, 126)); // inside fitted to the controls
     EXPECT_TRUE(address()->hasFocus());
 }
 

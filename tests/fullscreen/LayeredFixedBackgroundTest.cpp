@@ -63,7 +63,7 @@ protected:
 
 TEST_F(LayeredFixedBackgroundTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"多层固定背景代码生成"_qs);
-    EXPECT_EQ(window->size(), QSize(495, 664));
+    EXPECT_EQ(window->size(), QSize(495, 634)); // inside fitted to the controls
     EXPECT_TRUE(control<QRadioButton>(u"二屏固定背景单选框"_qs)->isChecked());
     const int tops[] = {49, 184, 319, 456};
     for (int k = 1; k <= 4; ++k) {

@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ShopSignFullScreenTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"基础版店招全屏代码生成"_qs);
-    EXPECT_EQ(window->size(), QSize(362, 139));
+    EXPECT_EQ(window->size(), QSize(362, 109)); // inside fitted to the controls
     EXPECT_TRUE(address()->hasFocus());
     EXPECT_EQ(generateButton()->geometry(), QRect(181, 56, 96, 44));
 }

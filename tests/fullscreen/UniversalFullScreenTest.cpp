@@ -47,7 +47,7 @@ protected:
 
 TEST_F(UniversalFullScreenTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"天猫淘宝通用全屏代码"_qs);
-    EXPECT_EQ(window->size(), QSize(573, 334));
+    EXPECT_EQ(window->size(), QSize(573, 305)); // inside fitted to the controls
     EXPECT_TRUE(control(u"宽度编辑框1")->hasFocus());
     EXPECT_EQ(control(u"消除间距")->text(), u"0"_qs);
     EXPECT_EQ(control<QPlainTextEdit>(u"全屏代码内容编辑框")->toolTip(), u"双击清空！"_qs);

@@ -20,7 +20,7 @@ TEST(HelpWindow, ContactPicturesRemindThenOpenTheMessenger) {
     help.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
     EXPECT_EQ(help.windowTitle(), QStringLiteral("☆软件帮助说明☆"));
-    EXPECT_EQ(help.size(), QSize(416, 421));
+    EXPECT_EQ(help.size(), QSize(416, 396)); // inside fitted to the controls
     struct Case {
         QLabel* picture;
         QString text;

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(HomeVideoPosterTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"首页视频海报"_qs);
-    EXPECT_EQ(window->size(), QSize(501, 230));
+    EXPECT_EQ(window->size(), QSize(501, 228)); // inside fitted to the controls
     EXPECT_TRUE(focused(u"视频海报宽度编辑框"));
 }
 

@@ -17,7 +17,7 @@ protected:
 
 TEST_F(HotSpotBorderRemoverTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"消除热点边框"_qs);
-    EXPECT_EQ(window->size(), QSize(435, 339));
+    EXPECT_EQ(window->size(), QSize(435, 336)); // inside fitted to the controls
     EXPECT_TRUE(focused(u"热点编辑框2"));
     EXPECT_EQ(control<QPlainTextEdit>(u"热点编辑框2")->size(), QSize(382, 200));
 }
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(BackToTopTest, CopiesTheLinkAttributeWithItsBlanks) {
     EXPECT_EQ(window->windowTitle(), u"返回顶部代码（天猫淘宝通用）"_qs);
-    EXPECT_EQ(window->size(), QSize(295, 162));
+    EXPECT_EQ(window->size(), QSize(295, 156)); // inside fitted to the controls
     click(u"点击复制返回顶部按钮1");
     EXPECT_EQ(clipboard(), u" href=\"#hd\" "_qs);
     EXPECT_EQ(messages.texts(), QStringList{u"获取返回顶部链接成功！快CTRL+V粘贴到链接的地方！"_qs});

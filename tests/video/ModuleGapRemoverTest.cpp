@@ -36,7 +36,7 @@ protected:
 
 TEST_F(ModuleGapRemoverTest, WindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), u"天猫淘宝消除模块间隙（不能消除系统模块、基础版导航下10像素）"_qs);
-    EXPECT_EQ(window->size(), QSize(515, 364));
+    EXPECT_EQ(window->size(), QSize(515, 354)); // inside fitted to the controls
     EXPECT_TRUE(focused(u"宽度编辑框1"));
     EXPECT_EQ(control(u"消除上间距")->text(), u"0"_qs);
     EXPECT_EQ(control(u"消除下间距")->text(), u"0"_qs);

@@ -1,0 +1,143 @@
+#include "app/BrowserView.h"
+#include "app/HelpWindow.h"
+#include "app/MainWindow.h"
+#include "app/ToolLauncher.h"
+#include "app/UpdateWindow.h"
+#include "common/FakeServices.h"
+#include "framework/ui/Fit.h"
+#include "framework/ui/ToolWindow.h"
+#include "ui_HelpWindow.h"
+#include "ui_MainWindow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace vorlik;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+template <typename W> W* place(QWidget* window, const char* name, QRect geometry) {
+    auto* w = new W(window);
+    w->setObjectName(QString::fromUtf8(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+// The controls it names, and only those, are reported: one whole and one cut of each kind.
+TEST(ClippedTexts, ReportsEveryKindOfControlThatCutsItsText) {
+    QWidget window;
+    window.resize(300, 200);
+    const QString line = QStringLiteral("宽度高度间距");
+    place<QLabel>(&window, "wholeLabel", {0, 0, 100, 20})->setText(line);
+    place<QLabel>(&window, "narrowLabel", {0, 20, 40, 20})->setText(line);
+    place<QLabel>(&window, "lowLabel", {0, 40, 100, 8})->setText(line);
+    place<QLabel>(&window, "pastTheWindow", {260, 60, 100, 20})->setText(line);
+    auto* wrapped = place<QLabel>(&window, "shortWrapped", {0, 80, 40, 20});
+    wrapped->setWordWrap(true);
+    wrapped->setText(line + line);
+    auto* tallWrapped = place<QLabel>(&window, "tallWrapped", {100, 80, 40, 80});
+    tallWrapped->setWordWrap(true);
+    tallWrapped->setText(line + line);
+    place<QPushButton>(&window, "wholeButton", {0, 100, 100, 30})->setText(line);
+    place<QPushButton>(&window, "narrowButton", {0, 130, 40, 30})->setText(line);
+    place<QCheckBox>(&window, "narrowCheck", {150, 0, 50, 20})->setText(line);
+    place<QLineEdit>(&window, "lowEdit", {150, 20, 80, 10});
+    place<QLineEdit>(&window, "longEdit", {150, 40, 40, 24})->setText(line + line); // scrolls: not cut
+    auto* combo = place<QComboBox>(&window, "narrowCombo", {150, 70, 70, 24});
+    combo->addItems({QStringLiteral("一"), line + line});
+    place<QGroupBox>(&window, "narrowGroup", {150, 100, 40, 40})->setTitle(line);
+    place<QLabel>(&window, "hiddenLabel", {0, 0, 5, 5})->hide();
+
+    EXPECT_THAT(fit::clippedTexts(&window),
+                ::testing::UnorderedElementsAre("narrowLabel: " + line, "lowLabel: " + line, "pastTheWindow: " + line,
+                                                "shortWrapped: " + line + line, "narrowButton: " + line,
+                                                "narrowCheck: " + line, QStringLiteral("lowEdit: (an empty line)"),
+                                                "narrowCombo: " + line + line, "narrowGroup: " + line));
+}
+
+TEST(FitHeightToControls, LeavesTheLayoutsTopMarginUpToEightPixelsUnderTheLowestVisibleControl) {
+    struct Case {
+        int top, bottom;
+        int expectedHeight;
+    };
+    for (const Case& c : {Case{4, 120, 124}, Case{16, 120, 128}, Case{0, 90, 90}}) {
+        QWidget window;
+        window.resize(200, 300);
+        place<QLabel>(&window, "first", {10, c.top, 50, 20});
+        place<QLabel>(&window, "last", {10, c.bottom - 30, 50, 30});
+        place<QLabel>(&window, "hiddenData", {10, 250, 50, 30})->hide();
+        fit::fitHeightToControls(&window);
+        EXPECT_EQ(window.size(), QSize(200, c.expectedHeight)) << "top " << c.top;
+        EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the size is fixed";
+    }
+}
+
+class EveryWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { app::BrowserView::setEngineEnabled(false); }
+    fakes::FakeServices services;
+};
+
+// With the assistant's font, every text of every built window is whole.
+TEST_F(EveryWindow, ShowsEveryTextWhole) {
+    for (const app::ToolEntry& entry : app::toolTable()) {
+        // The positioner spreads over the screen's width, which offscreen (800 px) is narrower than a seller's.
+        if (!entry.factory || entry.caption == u"海报视频定位")
+            continue;
+        std::unique_ptr<ToolWindow> window(entry.factory(services));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_THAT(fit::clippedTexts(window.get()), IsEmpty()) << entry.caption.toString().toStdString();
+    }
+    app::HelpWindow help;
+    EXPECT_THAT(fit::clippedTexts(&help), IsEmpty()) << "help";
+    QTemporaryDir folder;
+    app::UpdateWindow update(services, folder.filePath(app::UpdateWindow::targetFileName()));
+    EXPECT_THAT(fit::clippedTexts(&update), IsEmpty()) << "update";
+    app::MainWindow main(services);
+    for (int page = 0; page < main.form().高级选择夹1->count(); ++page) {
+        main.form().高级选择夹1->setCurrentIndex(page);
+        EXPECT_THAT(fit::clippedTexts(&main), IsEmpty()) << "main window, page " << page;
+    }
+}
+
+// Windows sized from an outer size are fitted; the ones a layout gives whole (frameless, or a client
+// size, or a poster area of their own) keep theirs.
+TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {
+    auto band = [](const QWidget& window) {
+        int bottom = 0;
+        for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&window))
+                bottom = std::max(bottom, child->geometry().bottom() + 1);
+        return window.height() - bottom;
+    };
+    for (const app::ToolEntry& entry : app::toolTable()) {
+        if (!entry.factory)
+            continue;
+        std::unique_ptr<ToolWindow> window(entry.factory(services));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The positioner takes the screen's width and height for its poster area.
+        if (fit::keepsLayoutSize(window.get()) || entry.caption == u"海报视频定位")
+            continue;
+        EXPECT_LE(band(*window), fit::kBottomMargin) << entry.caption.toString().toStdString();
+    }
+    app::HelpWindow help;
+    EXPECT_LE(band(help), fit::kBottomMargin);
+    QTemporaryDir folder;
+    app::UpdateWindow update(services, folder.filePath(app::UpdateWindow::targetFileName()));
+    EXPECT_LE(band(update), fit::kBottomMargin);
+}
+
+} // namespace
