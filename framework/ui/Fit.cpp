@@ -46,6 +46,14 @@ bool isRich(const QLabel* label) {
            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
+// One line of text placed in `area`: its line box in height, and in width the ink of its glyphs. The pen
+// advances past the ink of a wide punctuation mark (a full-width colon in a 10 px box shows whole).
+QRect inkOfLine(const QRect& box, const QFontMetrics& metrics, const QString& text) {
+    const QRect ink = metrics.boundingRect(text);
+    return QRect(box.x() + std::min(ink.left(), 0), box.y(), std::max(ink.right() + 1, 0) - std::min(ink.left(), 0),
+                 box.height());
+}
+
 // Where the label's text lands, in the label's coordinates.
 QRect labelTextRect(const QLabel* label) {
     const int margin = label->margin();
@@ -64,6 +72,9 @@ QRect labelTextRect(const QLabel* label) {
         need = metrics.boundingRect(QRect(0, 0, box.width(), INT_MAX / 2), Qt::TextWordWrap, label->text()).size();
     } else {
         need = metrics.size(0, label->text());
+        if (!label->text().contains(u'\n'))
+            return inkOfLine(QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, box), metrics,
+                             label->text());
     }
     return QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, box);
 }
@@ -81,7 +92,7 @@ bool fits(const QWidget* w, const QWidget* window, const QRect& area, const QRec
 }
 
 QRect textIn(const QRect& area, const QFontMetrics& metrics, const QString& text, Qt::Alignment alignment) {
-    return QStyle::alignedRect(Qt::LeftToRight, alignment, metrics.size(0, text), area);
+    return inkOfLine(QStyle::alignedRect(Qt::LeftToRight, alignment, metrics.size(0, text), area), metrics, text);
 }
 
 // The texts of one control that do not fit; empty when all fit or the control holds no text.

@@ -23,7 +23,7 @@ void fitHeightToControls(QWidget* window);
 void keepLayoutSize(QWidget* window);
 bool keepsLayoutSize(const QWidget* window);
 
-// The texts of `window`'s visible controls that their boxes, or the window, cut with the current font:
+// The texts of a shown window's visible controls that their boxes, or the window, cut with the current font:
 // one "objectName: text" line per control. Labels (plain, rich, wrapped), buttons, check boxes, radio
 // buttons, group box titles, and the line height of edit and combo boxes. Empty when all is whole.
 QStringList clippedTexts(const QWidget* window);

@@ -3,6 +3,7 @@
 #include "framework/ui/Behaviours.h"
 #include "generators/effects/RemoteGeneration.h"
 #include "platform/Paths.h"
+#include "framework/ui/Fit.h"
 #include "ui_CarouselWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -17,7 +18,7 @@ CarouselWindow::CarouselWindow(Services& services, QWidget* parent)
 CarouselWindow::CarouselWindow(Services& services, const QString& dataDir, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::CarouselWindow>()), m_dataDir(dataDir) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::keepLayoutSize(this); // the layout gives the inside size
     ui->高级选择夹1->setCurrentIndex(0);
     // The default arrows live on the marketplace's picture host, which is build-time configuration.
     const QString pictures = QString::fromUtf8(config::kPictureServer);

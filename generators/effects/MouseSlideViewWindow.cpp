@@ -2,6 +2,7 @@
 
 #include "framework/ui/Behaviours.h"
 #include "generators/effects/RemoteGeneration.h"
+#include "framework/ui/Fit.h"
 #include "ui_MouseSlideViewWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -10,7 +11,7 @@ namespace vorlik::effects {
 MouseSlideViewWindow::MouseSlideViewWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::MouseSlideViewWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::keepLayoutSize(this); // the layout gives the inside size
     // Sample pictures of the seven angles on the marketplace's picture host (build-time configuration).
     const QString host = QString::fromUtf8(config::kPictureServer);
     for (int i = 1; i <= 7; ++i) {

@@ -1,6 +1,7 @@
 #include "generators/effects/PopupLayerWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_PopupLayerWindow.h"
 
 namespace vorlik::effects {
@@ -8,7 +9,7 @@ namespace vorlik::effects {
 PopupLayerWindow::PopupLayerWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::PopupLayerWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::keepLayoutSize(this); // the layout gives the inside size
     behaviour::selectAllOnClick(ui->弹出X轴编辑框);
     behaviour::selectAllOnClick(ui->弹出Y轴编辑框);
     connect(ui->弹出X轴编辑框, &QLineEdit::textChanged, this, [this](const QString& text) {

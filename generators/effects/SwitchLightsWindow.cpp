@@ -2,6 +2,7 @@
 
 #include "framework/Services.h"
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_SwitchLightsWindow.h"
 
 namespace vorlik::effects {
@@ -9,7 +10,7 @@ namespace vorlik::effects {
 SwitchLightsWindow::SwitchLightsWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::SwitchLightsWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::keepLayoutSize(this); // the layout gives the inside size
     for (const SwitchLights::Layout& layout : SwitchLights::layouts()) {
         auto* radio = findChild<QRadioButton*>(layout.radio);
         connect(radio, &QRadioButton::toggled, this, [this, note = layout.sizeNote](bool on) {

@@ -2,6 +2,7 @@
 
 #include "framework/ui/Behaviours.h"
 #include "generators/effects/RemoteGeneration.h"
+#include "framework/ui/Fit.h"
 #include "ui_UpDownFloatWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -10,7 +11,7 @@ namespace vorlik::effects {
 UpDownFloatWindow::UpDownFloatWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::UpDownFloatWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::keepLayoutSize(this); // the layout gives the inside size
     // The sample picture lives on the marketplace's picture host, which is build-time configuration.
     const QString sample =
         QString::fromUtf8(config::kPictureServer) + QStringLiteral("/imgextra/vorlik/fudong_shili.jpg");

@@ -1,6 +1,7 @@
 #include "generators/widgets/ActivityModuleWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_ActivityModuleWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -56,7 +57,7 @@ QPixmap sampleRow(int width, int height, int item) {
 ActivityModuleWindow::ActivityModuleWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ActivityModuleWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     ui->淘宝950图片框->setPixmap(sampleRow(950, 360, 230));
     ui->天猫990图片框->setPixmap(sampleRow(990, 370, 240));

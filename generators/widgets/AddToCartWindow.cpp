@@ -2,6 +2,7 @@
 
 #include "framework/ui/Behaviours.h"
 #include "generators/widgets/SamplePictures.h"
+#include "framework/ui/Fit.h"
 #include "ui_AddToCartWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -10,7 +11,7 @@ namespace vorlik::widgets {
 AddToCartWindow::AddToCartWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::AddToCartWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     ui->图片框1->setPixmap(samples::buttonFace({90, 24}, QColor(0xff, 0x60, 0x00), QStringLiteral("加入购物车")));
     ui->批量购物车链接框->setStyleSheet(QStringLiteral("QLabel { color: #0645ad; text-decoration: underline; }"));
     behaviour::linkLabel(ui->批量购物车链接框, QString::fromUtf8(config::kCartHelpPicture));

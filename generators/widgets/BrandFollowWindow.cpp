@@ -1,6 +1,7 @@
 #include "generators/widgets/BrandFollowWindow.h"
 
 #include "generators/widgets/SamplePictures.h"
+#include "framework/ui/Fit.h"
 #include "ui_BrandFollowWindow.h"
 
 #include <QMouseEvent>
@@ -11,7 +12,7 @@ namespace vorlik::widgets {
 BrandFollowWindow::BrandFollowWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::BrandFollowWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     ui->关注按钮图片框4->setPixmap(samples::buttonFace({75, 22}, QColor(0xc4, 0x00, 0x00), QStringLiteral("+关注")));
     ui->标签16->setStyleSheet(QStringLiteral("QLabel { color: #0645ad; text-decoration: underline; }"));
     ui->标签16->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 
 #include "framework/Services.h"
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_CountdownWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -41,7 +42,7 @@ QPixmap sampleStrip() {
 CountdownWindow::CountdownWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::CountdownWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     // A fresh window counts down to the coming sale, never to a moment already past.
     const QDateTime end = Countdown::defaultEnd(services.now());

@@ -1,5 +1,6 @@
 #include "generators/widgets/ImageTextScrollWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_ImageTextScrollWindow.h"
 
 #include <QTimer>
@@ -11,7 +12,7 @@ namespace vorlik::widgets {
 ImageTextScrollWindow::ImageTextScrollWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ImageTextScrollWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     // The banner is at least as wide as its text, so no part of it is cut off while it passes.
     QLabel* const banner = ui->滚动透明标签1;

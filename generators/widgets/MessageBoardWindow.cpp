@@ -1,5 +1,6 @@
 #include "generators/widgets/MessageBoardWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_MessageBoardWindow.h"
 
 namespace vorlik::widgets {
@@ -7,7 +8,7 @@ namespace vorlik::widgets {
 MessageBoardWindow::MessageBoardWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::MessageBoardWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectAction(ui->复制留言版按钮9, [this] { startGeneration(); });
     ui->留言宽度编辑框->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "generators/widgets/MobileCouponLinkWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_MobileCouponLinkWindow.h"
 
 namespace vorlik::widgets {
@@ -7,7 +8,7 @@ namespace vorlik::widgets {
 MobileCouponLinkWindow::MobileCouponLinkWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::MobileCouponLinkWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->生成无线端优惠劵按钮1);
     connect(ui->生成无线端优惠劵按钮2, &QPushButton::clicked, this, [this] {
         ui->PC端优惠劵链接编辑框1->clear();

@@ -2,6 +2,7 @@
 
 #include "framework/Services.h"
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_QrFavouritesWindow.h"
 
 namespace vorlik::widgets {
@@ -9,7 +10,7 @@ namespace vorlik::widgets {
 QrFavouritesWindow::QrFavouritesWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::QrFavouritesWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     using Link = QrFavourites::Link;
     for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr}) {

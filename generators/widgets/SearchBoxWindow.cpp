@@ -1,6 +1,7 @@
 #include "generators/widgets/SearchBoxWindow.h"
 
 #include "framework/Services.h"
+#include "framework/ui/Fit.h"
 #include "ui_SearchBoxWindow.h"
 
 #include <utility>
@@ -15,7 +16,7 @@ SearchBoxWindow::SearchBoxWindow(Services& services, QWidget* parent)
       // The bar picture is read with the plain GET routine, as the shop pages are.
       m_picture([&services](const QString& address) { return services.httpGet(address); }) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     connect(ui->搜索框整体宽度编辑框, &QLineEdit::textChanged, this, &SearchBoxWindow::recomputeButtonWidth);
     connect(ui->输入框宽度编辑框, &QLineEdit::textChanged, this, &SearchBoxWindow::recomputeButtonWidth);

@@ -1,5 +1,6 @@
 #include "generators/widgets/ShareButtonWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_ShareButtonWindow.h"
 
 namespace vorlik::widgets {
@@ -7,7 +8,7 @@ namespace vorlik::widgets {
 ShareButtonWindow::ShareButtonWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ShareButtonWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->点击生成分享代码按钮);
     connect(ui->清空分享代码按钮, &QPushButton::clicked, this, &ShareButtonWindow::clear);
     ui->分享按钮宽度编辑框->setFocus();

@@ -2,6 +2,7 @@
 
 #include "framework/ui/Behaviours.h"
 #include "generators/widgets/SamplePictures.h"
+#include "framework/ui/Fit.h"
 #include "ui_WangwangChatWindow.h"
 
 namespace vorlik::widgets {
@@ -9,7 +10,7 @@ namespace vorlik::widgets {
 WangwangChatWindow::WangwangChatWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::WangwangChatWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
 
     const QColor online(0x1e, 0x88, 0xe5), offline(0x9e, 0x9e, 0x9e);
     ui->图片框4->setPixmap(samples::buttonFace({68, 21}, online, QStringLiteral("和我联系")));

@@ -99,14 +99,18 @@ TEST_F(EveryWindow, ShowsEveryTextWhole) {
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show(); // pages of tab controls are laid out when shown
         EXPECT_THAT(fit::clippedTexts(window.get()), IsEmpty()) << entry.caption.toString().toStdString();
     }
     app::HelpWindow help;
+    help.show();
     EXPECT_THAT(fit::clippedTexts(&help), IsEmpty()) << "help";
     QTemporaryDir folder;
     app::UpdateWindow update(services, folder.filePath(app::UpdateWindow::targetFileName()));
+    update.show();
     EXPECT_THAT(fit::clippedTexts(&update), IsEmpty()) << "update";
     app::MainWindow main(services);
+    main.show();
     for (int page = 0; page < main.form().高级选择夹1->count(); ++page) {
         main.form().高级选择夹1->setCurrentIndex(page);
         EXPECT_THAT(fit::clippedTexts(&main), IsEmpty()) << "main window, page " << page;
@@ -131,7 +135,8 @@ TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {
         // The positioner takes the screen's width and height for its poster area.
         if (fit::keepsLayoutSize(window.get()) || entry.caption == u"海报视频定位")
             continue;
-        EXPECT_LE(band(*window), fit::kBottomMargin) << entry.caption.toString().toStdString();
+        EXPECT_LE(band(*window), fit::kBottomMargin)
+            << entry.caption.toString().toStdString() << " " << window->height();
     }
     app::HelpWindow help;
     EXPECT_LE(band(help), fit::kBottomMargin);
