@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cmath>
+#include <limits>
+#include <string_view>
 
 namespace vorlik::text {
 namespace {
@@ -39,6 +42,31 @@ qsizetype find(const QString& text, const QString& needle, qsizetype from, bool 
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\u3000';
+}
+
+// For a decimal number that does not fit a double: whether it is too large (rather than too close
+// to zero). The text is what from_chars took: digits, maybe a point, maybe an exponent.
+bool tooLarge(std::string_view number) {
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        for (; i < number.size() && exponent < 1'000'000'000; ++i)
+            exponent = exponent * 10 + (number[i] - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    // The power of ten of the first significant digit, before the exponent.
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;
+    const long long lead = first < point ? (long long)(point - first) - 1 : -(long long)(first - point);
+    return lead + exponent > 0;
 }
 
 } // namespace
@@ -103,15 +131,27 @@ double toNumber(const QString& text) {
     if (p < end && (*p == '+' || *p == '-'))
         return 0; // a second sign is no number
     double value = 0;
-    if (std::from_chars(p, end, value, std::chars_format::general).ec != std::errc())
-        return 0;
+    const std::from_chars_result read = std::from_chars(p, end, value, std::chars_format::general);
+    if (read.ec == std::errc::result_out_of_range) {
+        // Too large saturates, so that a range check on the field still sees a huge number; too small
+        // is as good as zero.
+        value = tooLarge(std::string_view(p, std::size_t(read.ptr - p))) ? std::numeric_limits<double>::max() : 0;
+    } else if (read.ec != std::errc() || !std::isfinite(value)) {
+        return 0; // no number, or "nan" / "inf", which no snippet can use
+    }
     return negative ? -value : value;
 }
 
 QString fromNumber(double value) {
+    if (std::isnan(value))
+        value = 0;
+    else if (std::isinf(value))
+        value = std::copysign(std::numeric_limits<double>::max(), value);
+    // to_chars, unlike printf, never takes the decimal point from the process locale.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.13g", value);
-    return QString::fromLatin1(buffer);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
 }
 
 bool sortsBeforeZero(const QString& text) {

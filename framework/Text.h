@@ -18,10 +18,12 @@ QString between(const QString& text, const QString& left, const QString& right, 
 QStringList betweenAll(const QString& text, const QString& left, const QString& right);
 
 // Field text to number: full-width forms folded to ASCII, then the leading decimal number
-// (atof-style, C locale); 0 when there is none.
+// (atof-style, never the process locale); 0 when there is none and for "nan" and "inf". A number too
+// large for a double reads as the largest one with its sign, one too close to zero as 0.
 double toNumber(const QString& text);
 
-// Number to text as "%.13g": 475, 475.5, 0.3.
+// Number to text as "%.13g" in the C locale whatever the process locale: 475, 475.5, 0.3. Always a
+// finite number: nan is written as 0 and infinity as the largest double.
 QString fromNumber(double value);
 
 // The sign test on a number field: a byte-wise comparison with "0" on GBK text. Empty text, or a

@@ -53,6 +53,16 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a line built from these names and this value reads back as exactly them: a line break would
+// start a line of its own (another key, another section), an "=" in a key would move the split, and a
+// name with a character that GBK cannot hold would be stored as another name.
+bool fitsOneLine(const QString& section, const QString& key, const QString& value) {
+    const auto breaksLine = [](const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    return !breaksLine(section) && !breaksLine(key) && !breaksLine(value) && !section.contains(u']') &&
+           !key.isEmpty() && !key.contains(u'=') && !key.startsWith(u'[') && !key.startsWith(u';') &&
+           gbk::canEncode(section) && gbk::canEncode(key);
+}
+
 QByteArray readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -66,7 +76,9 @@ QString read(const QString& path, const QString& section, const QString& key) {
     return find(path, section, key).value_or(QString());
 }
 
-std::optional<QString> find(const QString& path, const QString& section, const QString& key) {
+std::optional<QString> find(const QString& path, const QString& givenSection, const QString& givenKey) {
+    // Names are compared as the file holds them: without blanks around them.
+    const QString section = givenSection.trimmed(), key = givenKey.trimmed();
     bool inSection = false;
     for (const QByteArray& raw : splitKeepingEnds(readAll(path))) {
         const QString line = lineText(raw);
@@ -87,7 +99,10 @@ std::optional<QString> find(const QString& path, const QString& section, const Q
     return std::nullopt;
 }
 
-bool write(const QString& path, const QString& section, const QString& key, const QString& value) {
+bool write(const QString& path, const QString& givenSection, const QString& givenKey, const QString& value) {
+    const QString section = givenSection.trimmed(), key = givenKey.trimmed();
+    if (!fitsOneLine(section, key, value))
+        return false;
     QList<QByteArray> lines = splitKeepingEnds(readAll(path));
     const QByteArray entry = gbk::encode(QString(key + u'=' + value)) + "\r\n";
 

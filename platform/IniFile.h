@@ -18,7 +18,9 @@ QString read(const QString& path, const QString& section, const QString& key);
 std::optional<QString> find(const QString& path, const QString& section, const QString& key);
 
 // Sets `key` in `section` to `value`, creating the file and the section when they are missing.
-// Every other line of the file keeps its bytes. False when the file could not be written.
+// Every other line of the file keeps its bytes. False when the file could not be written, and
+// (leaving the file alone) for a value or name that cannot be stored on one line: a line break, an
+// "=" in the key, a "]" in the section. Characters that GBK cannot hold are stored as "?".
 bool write(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace vorlik::platform::ini

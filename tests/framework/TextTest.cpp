@@ -1,9 +1,12 @@
-#include "framework/Gbk.h"
 #include "framework/Text.h"
+#include "framework/Gbk.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <clocale>
+#include <limits>
 
 using namespace vorlik;
 
@@ -19,13 +22,13 @@ struct BetweenCase {
 TEST(TextBetween, Cases) {
     const BetweenCase cases[] = {
         {"ab累计访问：123&#10;cd", "累计访问：", "&#10;", "123"},
-        {"累计访问：123&#10;", "不存在", "&#10;", ""},          // left marker missing
-        {"累计访问：123", "累计访问：", "&#10;", ""},            // right marker missing after the left one
-        {"<A HREF=\"x\">", "<a href=#引号", "#引号", "x"},       // A-Z folded, #引号 is a double quote
+        {"累计访问：123&#10;", "不存在", "&#10;", ""},     // left marker missing
+        {"累计访问：123", "累计访问：", "&#10;", ""},      // right marker missing after the left one
+        {"<A HREF=\"x\">", "<a href=#引号", "#引号", "x"}, // A-Z folded, #引号 is a double quote
         {"<title>Shop</TITLE>", "<TITLE>", "</title>", "Shop"},
-        {"[][x]", "[", "]", ""},                               // right marker right after the left one
-        {"x]a[b]", "[", "]", "b"},                             // right marker searched after the left one only
-        {"ÄB", "ä", "", ""},                                   // only A-Z fold: Ä is not ä
+        {"[][x]", "[", "]", ""},   // right marker right after the left one
+        {"x]a[b]", "[", "]", "b"}, // right marker searched after the left one only
+        {"ÄB", "ä", "", ""},       // only A-Z fold: Ä is not ä
     };
     for (const auto& c : cases)
         EXPECT_EQ(text::between(QString::fromUtf8(c.text), QString::fromUtf8(c.left), QString::fromUtf8(c.right)),
@@ -46,9 +49,36 @@ TEST(TextBetweenAll, CollectsTrimsAndStopsAtEmptyItem) {
 
 TEST(TextToNumber, Cases) {
     const std::pair<QString, double> cases[] = {
-        {u"950px"_qs, 950},     {u"abc"_qs, 0},          {QString(), 0},     {u" 951"_qs, 951},
-        {u"１２０"_qs, 120},    {u"\u3000１.５"_qs, 1.5}, {u"-10"_qs, -10},    {u"+2.5e2x"_qs, 250},
-        {u"."_qs, 0},           {u"1e"_qs, 1},           {u"--1"_qs, 0},     {u"宽度"_qs, 0},
+        {u"950px"_qs, 950},
+        {u"abc"_qs, 0},
+        {QString(), 0},
+        {u" 951"_qs, 951},
+        {u"１２０"_qs, 120},
+        {u"\u3000１.５"_qs, 1.5},
+        {u"-10"_qs, -10},
+        {u"+2.5e2x"_qs, 250},
+        {u"."_qs, 0},
+        {u"1e"_qs, 1},
+        {u"--1"_qs, 0},
+        {u"宽度"_qs, 0},
+        // Nothing a snippet could not use: nan and infinity in any spelling read as 0.
+        {u"nan"_qs, 0},
+        {u"-NaN"_qs, 0},
+        {u"inf"_qs, 0},
+        {u"-Infinity"_qs, 0},
+        {u"ｎａｎ"_qs, 0},
+        {u"nan(1)px"_qs, 0},
+        // Too close to zero is zero; too large keeps its size and sign, for range checks to refuse.
+        {u"1e-999"_qs, 0},
+        {u"-0.0001e-400"_qs, 0},
+        {u"1e-320"_qs, 1e-320},
+        {u"1e999"_qs, std::numeric_limits<double>::max()},
+        {u"-1e999px"_qs, -std::numeric_limits<double>::max()},
+        {u"0.001e312"_qs, std::numeric_limits<double>::max()},
+        {u"0.00001e313"_qs, 1e308},
+        {u"1e99999999999999999999"_qs, std::numeric_limits<double>::max()},
+        {u"0e99999"_qs, 0},
+        {u"1e308"_qs, 1e308},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_DOUBLE_EQ(text::toNumber(input), expected) << input.toStdString();
@@ -61,6 +91,23 @@ TEST(NumberToText, ThirteenSignificantDigitsNoTrailingZeros) {
     EXPECT_EQ(text::fromNumber(1e13), u"1e+13"_qs);
     EXPECT_EQ(text::fromNumber(0.0001), u"0.0001"_qs);
     EXPECT_EQ(text::fromNumber(-0.5), u"-0.5"_qs);
+    EXPECT_EQ(text::fromNumber(123456789012345.0), u"1.234567890123e+14"_qs);
+    EXPECT_EQ(text::fromNumber(std::numeric_limits<double>::quiet_NaN()), u"0"_qs);
+    EXPECT_EQ(text::fromNumber(-std::numeric_limits<double>::infinity()), u"-1.797693134862e+308"_qs);
+}
+
+// Generated CSS must read the same whatever locale the seller's system runs in.
+TEST(NumberText, DoesNotFollowADecimalCommaLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/deps.sh generates de_DE.UTF-8";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    const QString written = text::fromNumber(951.0 / 2);
+    const double read = text::toNumber(u"475.5px"_qs);
+    const double readComma = text::toNumber(u"475,5"_qs);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(written, u"475.5"_qs);
+    EXPECT_DOUBLE_EQ(read, 475.5);
+    EXPECT_DOUBLE_EQ(readComma, 475);
 }
 
 TEST(SortsBeforeZero, ByteWiseAgainstZero) {
@@ -93,6 +140,33 @@ TEST(Gbk, RoundTripsAndStopsAtZero) {
     EXPECT_EQ(gbk::decode(bytes), text);
     EXPECT_EQ(gbk::decodeUpToZero(QByteArray("\xd6\xd0x\0tail", 8)), u"中x"_qs);
     EXPECT_EQ(gbk::decodeUpToZero(QByteArray()), QString());
+}
+
+TEST(Gbk, WhatCannotBeHeldShowsInsteadOfVanishing) {
+    const std::pair<QString, QByteArray> cases[] = {
+        {u"a​b"_qs, "a?b"}, // zero-width space: the converter alone drops it
+        {u"﻿ab"_qs, "?ab"}, // byte-order mark: likewise
+        {u"a😀b"_qs, "a?b"},   // one "?" per character, not per half
+        {u"한x"_qs, "?x"},
+        {u"a"_qs + QChar(0xDC00) + u"b"_qs, "a?b"}, // lone surrogate
+        {u"€中"_qs, QByteArray("\x80\xd6\xd0")},    // what GBK has stays as it is
+    };
+    for (const auto& [text, bytes] : cases) {
+        EXPECT_EQ(gbk::encode(text), bytes) << text.toStdString();
+        EXPECT_EQ(gbk::canEncode(text), !bytes.contains('?')) << text.toStdString();
+    }
+    EXPECT_EQ(gbk::encode(QString()), QByteArray());
+}
+
+TEST(Gbk, BrokenBytesDecodeToReplacementCharacters) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {"ab\x81", u"ab\uFFFD"_qs}, // lead byte cut off at the end
+        {"\xd6", u"\uFFFD"_qs},
+        {"\xd6\xd0\xd6", u"中\uFFFD"_qs},
+        {"a\x81\r\n", u"a\uFFFD\r\n"_qs}, // a line end is never eaten as the second byte
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(gbk::decode(bytes), text) << bytes.toHex().constData();
 }
 
 } // namespace

@@ -99,3 +99,65 @@ TEST_F(IniFile, ForeignBytesOnOtherLinesSurviveAWrite) {
 TEST_F(IniFile, UnwritablePlaceIsReported) {
     EXPECT_FALSE(ini::write(dir.filePath(QStringLiteral("没有的目录/配置.ini")), section, key, QStringLiteral("3.7")));
 }
+
+// Whatever one key is set to, every other key of the file reads as before.
+TEST_F(IniFile, NoValueChangesAnotherKey) {
+    struct Case {
+        QString value;
+        bool stored;
+        QString readBack;
+    };
+    const Case cases[] = {
+        {u"a\u200Bb"_qs, true, u"a?b"_qs},           // zero-width space
+        {u"\uFEFF宽度=9"_qs, true, u"?宽度=9"_qs},   // byte-order mark
+        {u"ab"_qs + QChar(0xD83D), true, u"ab?"_qs}, // lone lead surrogate at the end
+        {u"x😀"_qs, true, u"x?"_qs},
+        {QString(QChar(0x81)), true, u"?"_qs}, // a lead byte's value as a character
+        {u"x\r\n主题=红色"_qs, false, {}},     // would add a key line
+        {u"x\n[其他]\n不再显示广告=1"_qs, false, {}},
+        {u"x\r"_qs, false, {}},
+    };
+    const QList<std::pair<QString, QString>> others = {
+        {u"全屏轮播"_qs, u"宽度"_qs}, {section, u"主题"_qs}, {u"其他"_qs, key}};
+    for (const Case& c : cases) {
+        put(kWindowsFile);
+        QStringList before;
+        for (const auto& [s, k] : others)
+            before << read(s, k);
+        EXPECT_EQ(ini::write(path(), section, key, c.value), c.stored) << c.value.toStdString();
+        if (c.stored)
+            EXPECT_EQ(read(section, key), c.readBack) << c.value.toStdString();
+        else
+            EXPECT_EQ(bytes(), kWindowsFile) << c.value.toStdString();
+        for (qsizetype i = 0; i < others.size(); ++i)
+            EXPECT_EQ(read(others[i].first, others[i].second), before[i]) << c.value.toStdString();
+    }
+}
+
+TEST_F(IniFile, NamesThatCannotBeStoredAsThemselvesAreRefused) {
+    put(kWindowsFile);
+    // A name GBK cannot hold would be written as another name: "主题\u200B" as "主题?", "宽😀" as "宽?".
+    for (const auto& [s, k] :
+         {std::pair(section, u"主题=x"_qs), std::pair(u"a]b"_qs, key), std::pair(section, u"[其他]"_qs),
+          std::pair(section, u";"_qs), std::pair(section, u" "_qs), std::pair(u"a\nb"_qs, key),
+          std::pair(section, u"主题\u200B"_qs), std::pair(u"全屏轮播😀"_qs, u"宽度"_qs)})
+        EXPECT_FALSE(ini::write(path(), s, k, u"1"_qs)) << s.toStdString() << " " << k.toStdString();
+    EXPECT_EQ(bytes(), kWindowsFile);
+}
+
+TEST_F(IniFile, BlanksAroundGivenNamesDoNotMakeAnotherKey) {
+    put(kWindowsFile);
+    ASSERT_TRUE(ini::write(path(), u" 软件配置 "_qs, u" 主题"_qs, u"绿色"_qs));
+    EXPECT_EQ(read(section, u"主题"_qs), u"绿色"_qs);
+    EXPECT_EQ(read(u"软件配置 "_qs, u"主题 "_qs), u"绿色"_qs);
+    EXPECT_EQ(bytes().count(encode(u"主题=")), 1);
+}
+
+// A value cut off inside a two-byte character (another program's file) stays on its own line.
+TEST_F(IniFile, CutOffCharacterAtALineEndKeepsToItsLine) {
+    put(QByteArray("[s]\r\na=x\xb2\r\nb=2\r\n"));
+    EXPECT_EQ(read(u"s"_qs, u"a"_qs), u"x\uFFFD"_qs);
+    EXPECT_EQ(read(u"s"_qs, u"b"_qs), u"2"_qs);
+    ASSERT_TRUE(ini::write(path(), u"s"_qs, u"b"_qs, u"3"_qs));
+    EXPECT_EQ(bytes(), QByteArray("[s]\r\na=x\xb2\r\nb=3\r\n"));
+}
