@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -192,10 +193,19 @@ QString userAgentIn(const QString& block) {
     return {};
 }
 
+QByteArray postBody(const RequestOptions& options) {
+    return options.bodyBytes.isEmpty() ? gbk::encode(options.bodyText) : options.bodyBytes;
+}
+
+} // namespace
+
 // Redirect target and cookies as the old routines took them from the raw header text.
-void readHeaderLines(Response& response) {
+void detail::readHeaderLines(Response& response) {
     QString cookies;
-    for (const QString& line : headerLines(response.responseHeaders)) {
+    // A server may end its lines with a bare LF (or CR): each is a line of its own, or what follows it
+    // would ride along in a cookie into the next request's header block.
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    for (const QString& line : response.responseHeaders.split(lineEnd, Qt::SkipEmptyParts)) {
         if (line.contains(QLatin1String("Location:")))
             response.redirectTarget = line.mid(line.indexOf(u':') + 1).trimmed();
         if (line.contains(QLatin1String("Set-Cookie")))
@@ -204,12 +214,6 @@ void readHeaderLines(Response& response) {
     cookies.chop(2);
     response.responseCookies = cookies;
 }
-
-QByteArray postBody(const RequestOptions& options) {
-    return options.bodyBytes.isEmpty() ? gbk::encode(options.bodyText) : options.bodyBytes;
-}
-
-} // namespace
 
 Response detail::httpGetResponse(const QString& address, const Limits& limits) {
     Response response;
@@ -322,7 +326,7 @@ Response httpRequest(const QString& address, const RequestOptions& options) {
     // The old routine read the headers into a fixed buffer and got nothing when they did not fit.
     if (transfer.headers().size() < 5000)
         response.responseHeaders = gbk::decode(transfer.headers());
-    readHeaderLines(response);
+    detail::readHeaderLines(response);
     if (options.cookies)
         response.cookies = mergeCookies(*options.cookies, response.responseCookies);
     if (response.redirectTarget.isEmpty())
@@ -397,7 +401,7 @@ Response comHttpRequest(const QString& address, const RequestOptions& options) {
     response.status = transfer.status();
     response.body = transfer.takeBody();
     response.responseHeaders = gbk::decode(transfer.headers());
-    readHeaderLines(response);
+    detail::readHeaderLines(response);
     response.cookies = mergeCookies(response.cookies, response.responseCookies);
     if (response.redirectTarget.isEmpty())
         response.redirectTarget = response.responseHeaders;

@@ -89,6 +89,8 @@ Endpoint requestEndpoint(const QString& address);
 namespace detail {
 // The bounds comHttpRequest applies for its time-out rule.
 Limits comHttpLimits(const RequestOptions& options);
+// Fills redirectTarget and responseCookies from responseHeaders as the old routines read them.
+void readHeaderLines(Response& response);
 // httpGet with the status kept, for the one caller that must tell an error page from content.
 Response httpGetResponse(const QString& address, const Limits& limits);
 } // namespace detail
