@@ -31,7 +31,17 @@ bool hasWebScheme(const QString& address) {
 // curl refuses blanks and control bytes in a URL where the old client sent them raw; escaping them
 // (and bytes above ASCII, as GBK) keeps typed addresses working without touching anything else.
 QByteArray urlBytes(const QString& address) {
-    const QByteArray raw = gbk::encode(address);
+    // A character GBK cannot hold (a zero-width space pasted with the address, an emoji) goes out as
+    // UTF-8, as browsers send it, rather than as a "?" that would start a query.
+    const bool allGbk = gbk::canEncode(address);
+    QByteArray raw = allGbk ? gbk::encode(address) : QByteArray();
+    for (qsizetype i = 0; !allGbk && i < address.size();) {
+        const qsizetype length =
+            address[i].isHighSurrogate() && i + 1 < address.size() && address[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView character = QStringView(address).mid(i, length);
+        raw += gbk::canEncode(character) ? gbk::encode(character) : character.toUtf8();
+        i += length;
+    }
     QByteArray out;
     out.reserve(raw.size());
     for (const char c : raw) {

@@ -46,6 +46,10 @@ TEST(HttpGet, EscapesBlanksAndGbkInTypedAddresses) {
     EXPECT_EQ(net::httpGet(server.base() + QStringLiteral("/图片/a b.jpg?q=%41")), "x");
     EXPECT_TRUE(server.lastRequest().startsWith("GET /%CD%BC%C6%AC/a%20b.jpg?q=%41 HTTP/1.0\r\n"))
         << server.lastRequest().constData();
+    // What GBK cannot hold goes as UTF-8, never as a "?" that would begin a query.
+    EXPECT_EQ(net::httpGet(server.base() + QStringLiteral("/a\u200Bb/😀.jpg")), "x");
+    EXPECT_TRUE(server.lastRequest().startsWith("GET /a%E2%80%8Bb/%F0%9F%98%80.jpg HTTP/1.0\r\n"))
+        << server.lastRequest().constData();
 }
 
 TEST(HttpGet, AddressWithoutSchemeGivesNothing) {
