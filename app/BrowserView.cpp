@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace vorlik::app {
@@ -39,6 +40,13 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
 void BrowserView::createEngine() {
     m_view = new QWebEngineView(this);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // A page that cannot be seen (window hidden to the tray or minimised) is frozen: its timers and
+    // animations stop instead of costing a core while the seller works elsewhere.
+    QWebEnginePage* page = m_view->page();
+    connect(page, &QWebEnginePage::visibleChanged, page, [page](bool visible) {
+        page->setLifecycleState(visible ? QWebEnginePage::LifecycleState::Active
+                                        : QWebEnginePage::LifecycleState::Frozen);
+    });
     m_view->setGeometry(rect());
     if (!m_address.isEmpty())
         m_view->setUrl(m_address);

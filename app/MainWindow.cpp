@@ -1,8 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/BrowserView.h"
 #include "app/HelpWindow.h"
+#include "app/NoticeStrip.h"
 #include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
+#include "framework/Services.h"
 #include "platform/Desktop.h"
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
@@ -57,6 +60,8 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->软件设置按钮->setToolTip(QStringLiteral("帮助说明"));
 
     const QString server = QString::fromUtf8(config::kTemplateServer);
+    if (BrowserView::engineEnabled()) // web content on: what tests and the command line switch off
+        ui->公告文本滚动_超文本浏览框->setFetch([&services](const QString& address) { return services.httpGet(address); });
     ui->公告文本滚动_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/gonggao.html")));
     ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
 

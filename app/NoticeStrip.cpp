@@ -1,0 +1,138 @@
+#include "app/NoticeStrip.h"
+
+#include "framework/BackgroundWork.h"
+#include "framework/Gbk.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
+
+namespace vorlik::app {
+
+NoticeStrip::NoticeStrip(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this)) {
+    m_timer->setInterval(kStepMs);
+    m_timer->setTimerType(Qt::CoarseTimer);
+    connect(m_timer, &QTimer::timeout, this, &NoticeStrip::step);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+NoticeStrip::~NoticeStrip() {
+    m_running.request_stop();
+}
+
+void NoticeStrip::setFetch(Fetch fetch) {
+    m_fetch = std::move(fetch);
+}
+
+void NoticeStrip::setAddress(const QUrl& address) {
+    m_address = address;
+    load();
+}
+
+void NoticeStrip::reload() {
+    ++m_reloads;
+    load();
+}
+
+bool NoticeStrip::scrolling() const {
+    return m_timer->isActive();
+}
+
+void NoticeStrip::load() {
+    m_running.request_stop();
+    const quint64 ticket = ++m_ticket;
+    if (!m_fetch || !m_address.isValid() || m_address.isEmpty())
+        return;
+    QPointer<NoticeStrip> self(this);
+    m_running = BackgroundWork::current().start(BackgroundWork::Lane::Preview,
+                                                [self, ticket, address = m_address.toString(), fetch = m_fetch] {
+                                                    const QByteArray page = fetch(address);
+                                                    if (currentStopToken().stop_requested() || page.isEmpty())
+                                                        return; // a failed read keeps what the strip shows
+                                                    QMetaObject::invokeMethod(
+                                                        qApp,
+                                                        [self, ticket, html = gbk::decode(page)] {
+                                                            if (self && ticket == self->m_ticket)
+                                                                self->show(html);
+                                                        },
+                                                        Qt::QueuedConnection);
+                                                });
+}
+
+QPixmap NoticeStrip::render(const QString& html, const QFont& font, int height, qreal pixelRatio) {
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    doc.setDefaultTextOption(option);
+    doc.setHtml(html);
+    if (doc.toPlainText().trimmed().isEmpty())
+        return {};
+    const QSizeF size = doc.size();
+    QPixmap line(QSize(int(std::ceil(size.width())), height) * pixelRatio);
+    line.setDevicePixelRatio(pixelRatio);
+    line.fill(Qt::white);
+    QPainter p(&line);
+    p.translate(0, (height - size.height()) / 2);
+    doc.drawContents(&p);
+    return line;
+}
+
+void NoticeStrip::show(const QString& html) {
+    m_html = html;
+    QTextDocument doc;
+    doc.setHtml(html);
+    m_text = doc.toPlainText().simplified();
+    m_line = render(html, font(), height(), devicePixelRatioF());
+    m_offset = width(); // enters from the right edge
+    updateTimer();
+    update();
+}
+
+void NoticeStrip::step() {
+    const int lineWidth = int(m_line.width() / m_line.devicePixelRatio());
+    m_offset -= kStepPixels;
+    if (m_offset < -lineWidth)
+        m_offset = width();
+    update();
+}
+
+void NoticeStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!m_line.isNull())
+        p.drawPixmap(m_offset, 0, m_line);
+}
+
+void NoticeStrip::updateTimer() {
+    // A minimised or hidden window costs nothing: the strip moves only while it can be seen.
+    const QWidget* top = window();
+    const bool visible = isVisible() && !top->isMinimized() && !m_line.isNull();
+    if (visible && !m_timer->isActive())
+        m_timer->start();
+    else if (!visible)
+        m_timer->stop();
+}
+
+void NoticeStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void NoticeStrip::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateTimer();
+}
+
+void NoticeStrip::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_html.isEmpty())
+        show(m_html);
+}
+
+} // namespace vorlik::app

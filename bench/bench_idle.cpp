@@ -1,0 +1,180 @@
+// What the assistant costs while nobody touches it: CPU of the program and its web-engine processes,
+// sampled from /proc over 30 s once start-up has settled, with the main window shown, minimised and
+// hidden, beside a bare web view showing a still page. Needs a display:
+//
+//   xvfb-run -a -s '-screen 0 1920x1080x24' build/test/bench/bench_idle
+//
+// The main window reads its pages from the template-server address it was built with; the bundled
+// server is started there (or one already answering there is used).
+#include "app/AppServices.h"
+#include "app/MainWindow.h"
+#include "framework/BackgroundWork.h"
+#include "framework/Services.h"
+#include "framework/ui/UiFont.h"
+#include "platform/Process.h"
+#include "vorlik/BuildConfig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSettleSeconds = 15;
+constexpr int kSampleSeconds = 30;
+
+// User and system clock ticks of this process and every process below it.
+long long treeTicks() {
+    QHash<int, int> parent;
+    QHash<int, long long> ticks;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const int pid = entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The command name is in parentheses and may hold blanks: fields count from after its ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            continue;
+        parent.insert(pid, fields[1].toInt());
+        ticks.insert(pid, fields[11].toLongLong() + fields[12].toLongLong());
+    }
+    const int self = int(getpid());
+    long long total = 0;
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+        for (int p = it.key(); p > 1; p = parent.value(p)) {
+            if (p == self) {
+                total += it.value();
+                break;
+            }
+        }
+    }
+    return total;
+}
+
+void runEvents(int seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Percent of one core used by the process tree over the sample, the event loop running meanwhile.
+double sampleCorePercent() {
+    const long long before = treeTicks();
+    runEvents(kSampleSeconds);
+    const long long used = treeTicks() - before;
+    return 100.0 * double(used) / double(sysconf(_SC_CLK_TCK)) / kSampleSeconds;
+}
+
+struct Program {
+    std::unique_ptr<vorlik::Services> services = vorlik::app::makeServices();
+    vorlik::BackgroundWork backgroundWork;
+    vorlik::app::MainWindow window{*services};
+};
+
+std::unique_ptr<Program> g_program;
+
+Program* program() {
+    if (!g_program) {
+        g_program = std::make_unique<Program>();
+        g_program->window.showCentred();
+        runEvents(kSettleSeconds);
+    }
+    return g_program.get();
+}
+
+void report(benchmark::State& state, double percent) {
+    state.SetIterationTime(kSampleSeconds);
+    state.counters["core_percent"] = percent;
+}
+
+void mainWindowShown(benchmark::State& state) {
+    Program* p = program();
+    for (auto _ : state) {
+        p->window.showCentred();
+        runEvents(2);
+        report(state, sampleCorePercent());
+    }
+}
+
+void mainWindowMinimised(benchmark::State& state) {
+    Program* p = program();
+    for (auto _ : state) {
+        p->window.showMinimized();
+        runEvents(2);
+        report(state, sampleCorePercent());
+        p->window.showCentred();
+    }
+}
+
+void mainWindowHidden(benchmark::State& state) {
+    Program* p = program();
+    for (auto _ : state) {
+        p->window.hide(); // as the tray's "隐藏软件" does
+        runEvents(2);
+        report(state, sampleCorePercent());
+        p->window.showCentred();
+    }
+}
+
+// The yardstick: one web view, the size of the home page, showing a page where nothing moves.
+void bareWebViewStillPage(benchmark::State& state) {
+    Program* p = program();
+    p->window.hide();
+    QWebEngineView view;
+    view.resize(645, 415);
+    view.setHtml(QStringLiteral("<html><body><h2>Vorlik</h2><p>a still page</p></body></html>"));
+    view.show();
+    runEvents(kSettleSeconds);
+    for (auto _ : state)
+        report(state, sampleCorePercent());
+    view.close();
+}
+
+BENCHMARK(mainWindowShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(mainWindowMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(mainWindowHidden)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(bareWebViewStillPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    vorlik::useUiFont();
+
+    const QUrl base(QString::fromUtf8(vorlik::config::kTemplateServer));
+    QProcess server;
+    server.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM),
+                 {QStringLiteral("--root"), QStringLiteral(VORLIK_SERVER_CONTENT), QStringLiteral("--host"),
+                  base.host(), QStringLiteral("--port"), QString::number(base.port(80))});
+    server.waitForStarted(5000);
+    runEvents(1); // a taken port ends the server at once: then the one already there answers
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_program.reset();
+    server.terminate();
+    server.waitForFinished(5000);
+    return 0;
+}
