@@ -30,10 +30,9 @@ namespace {
 
 // The bundled template exactly as the template server hands it out.
 QByteArray bundledTemplate() {
-    const QString path = QFileInfo(QStringLiteral(__FILE__))
-                             .dir()
-                             .filePath(QStringLiteral("../../server/content/ruanjian/1.9/haibao_shipin.txt"));
-    QFile file(path);
+    // The source tree's content folder, named by the build: __FILE__ may be a relative path (a compiler
+    // cache rewrites it), which would tie the test to the folder it is started from.
+    QFile file(QStringLiteral(VORLIK_SERVER_CONTENT "/ruanjian/1.9/haibao_shipin.txt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
