@@ -32,7 +32,7 @@ namespace {
 QByteArray bundledTemplate() {
     // The source tree's content folder, named by the build: __FILE__ may be a relative path (a compiler
     // cache rewrites it), which would tie the test to the folder it is started from.
-    QFile file(QStringLiteral(VORLIK_SERVER_CONTENT "/ruanjian/1.9/haibao_shipin.txt"));
+    QFile file(QString::fromUtf8(VORLIK_SOURCE_DIR) + QStringLiteral("/server/content/ruanjian/1.9/haibao_shipin.txt"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
