@@ -26,6 +26,14 @@
 #include "generators/widgets/SearchBoxWindow.h"
 #include "generators/widgets/ShareButtonWindow.h"
 #include "generators/widgets/WangwangChatWindow.h"
+#include "preview/CodePreviewWindow.h"
+#include "webtools/ImageAddressFixerWindow.h"
+#include "webtools/MainImageDownloaderWindow.h"
+#include "webtools/ShopCssFetcherWindow.h"
+#include "webtools/SliceGapRemoverWindow.h"
+#include "webtools/SliceImageSwapWindow.h"
+#include "webtools/SliceLinksWindow.h"
+#include "webtools/SlicePathConverterWindow.h"
 
 #include <QWidget>
 
@@ -67,14 +75,14 @@ const ToolEntry kTools[] = {
     {2, 2, 4, u"鼠滑切换视图按钮", u"鼠滑切换视图", u"鼠滑切换视图（180度/360度）", false, make<effects::MouseSlideViewWindow>},
     {2, 2, 5, u"更多正在开发中按钮", u"更多正在开发中", u"", false, nullptr},
     // page 3: advanced tools
-    {3, 1, 1, u"修复图片地址按钮", u"修复图片地址", u"修复图片地址(自定义模块装修代码会过滤掉图片地址前缀http:)", false, nullptr},
-    {3, 1, 2, u"切片批量加链接按钮", u"切片批量加链接", u"切片批量添加链接", false, nullptr},
-    {3, 1, 3, u"代码预览器按钮", u"代码预览器", u"天猫淘宝代码效果预览", false, nullptr},
-    {3, 1, 4, u"切片一键换图代码按钮", u"切片一键换图", u"切片一键换图", false, nullptr},
-    {3, 1, 5, u"获取店铺CSS按钮", u"获取店铺CSS", u"天猫淘宝获取店铺CSS代码", false, nullptr},
-    {3, 2, 1, u"一键下载主图按钮1", u"一键下载主图", u"一键下载宝贝主图和颜色主图", false, nullptr},
-    {3, 2, 2, u"消除切片空隙按钮", u"消除切片空隙", u"消除切片空隙", true, nullptr},
-    {3, 2, 3, u"一键上传详情切片按钮", u"一键上传详情切片", u"一键上传详情切片", false, nullptr},
+    {3, 1, 1, u"修复图片地址按钮", u"修复图片地址", u"修复图片地址(自定义模块装修代码会过滤掉图片地址前缀http:)", false, make<webtools::ImageAddressFixerWindow>},
+    {3, 1, 2, u"切片批量加链接按钮", u"切片批量加链接", u"切片批量添加链接", false, make<webtools::SliceLinksWindow>},
+    {3, 1, 3, u"代码预览器按钮", u"代码预览器", u"天猫淘宝代码效果预览", false, make<preview::CodePreviewWindow>},
+    {3, 1, 4, u"切片一键换图代码按钮", u"切片一键换图", u"切片一键换图", false, make<webtools::SliceImageSwapWindow>},
+    {3, 1, 5, u"获取店铺CSS按钮", u"获取店铺CSS", u"天猫淘宝获取店铺CSS代码", false, make<webtools::ShopCssFetcherWindow>},
+    {3, 2, 1, u"一键下载主图按钮1", u"一键下载主图", u"一键下载宝贝主图和颜色主图", false, make<webtools::MainImageDownloaderWindow>},
+    {3, 2, 2, u"消除切片空隙按钮", u"消除切片空隙", u"消除切片空隙", true, make<webtools::SliceGapRemoverWindow>},
+    {3, 2, 3, u"一键上传详情切片按钮", u"一键上传详情切片", u"一键上传详情切片", false, make<webtools::SlicePathConverterWindow>},
     {3, 2, 4, u"更多正在开发中按钮1", u"更多正在开发中", u"", false, nullptr},
     // page 4: activity modules
     {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, make<widgets::ActivityModuleWindow>},

@@ -26,6 +26,8 @@ set(VORLIK_ITEM_HOST_YHD "item.yhd.com" CACHE STRING "Yihaodian item-page host")
 set(VORLIK_ITEM_HOST_DANGDANG "product.dangdang.com" CACHE STRING "Dangdang item-page host")
 set(VORLIK_ITEM_HOST_1688 "detail.1688.com" CACHE STRING "1688 item-page host")
 set(VORLIK_PICTURE_SERVER "https://img.alicdn.com" CACHE STRING "The marketplace's picture server")
+set(VORLIK_TMALL_EDITION_MARKER "Tmall.com" CACHE STRING
+    "The Tmall domain as Tmall shop pages write it (capital T): marks a shop of the Tmall edition")
 set(VORLIK_EXAMPLE_PICTURE "${VORLIK_PICTURE_SERVER}/imgextra/vorlik/example.jpg" CACHE STRING
     "Example picture opened by the 查看示例 labels")
 set(VORLIK_VIDEO_HOST "https://cloud.video.taobao.com" CACHE STRING "The marketplace's video host")

@@ -32,6 +32,10 @@ struct Outcome {
     std::optional<QString> clipboard;        // plain text for the clipboard
     QStringList links;                       // addresses opened in the default browser
     std::optional<std::pair<QString, int>> page; // tab control name -> page index to show
+    // Remarks beside a delivered result for a reader of the command line, who sees neither labels nor
+    // message boxes: what was found, or that there was nothing to change. A window shows the same
+    // through its labels and messages.
+    QStringList notes;
 
     bool refused() const { return kind == Kind::Refusal; }
 
@@ -56,6 +60,10 @@ struct Outcome {
 
     Outcome& edit(const QString& control, const QString& text) {
         edits.append({control, text});
+        return *this;
+    }
+    Outcome& note(const QString& text) {
+        notes.append(text);
         return *this;
     }
 };

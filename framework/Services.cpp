@@ -4,6 +4,13 @@
 
 namespace vorlik {
 
+Services::Fetched Services::fetch(const QString& address) {
+    Fetched fetched;
+    fetched.body = httpGet(address);
+    fetched.status = fetched.body.isEmpty() ? 0 : 200;
+    return fetched;
+}
+
 std::uint32_t Services::tickCount() const {
     return std::uint32_t(QDeadlineTimer::current().deadline());
 }

@@ -22,6 +22,16 @@ public:
     // A marketplace page or picture, fetched with the plain GET routine.
     virtual QByteArray httpGet(const QString& address) = 0;
 
+    // A marketplace page or picture fetched like httpGet, with the status of the answer kept, for
+    // callers that must tell an error page from content. Services that cannot tell report a body
+    // that arrived as 200.
+    struct Fetched {
+        int status = 0; // 0 when no answer arrived
+        QByteArray body;
+        bool succeeded() const { return status >= 200 && status < 300; }
+    };
+    virtual Fetched fetch(const QString& address);
+
     // A picture fetched with the general request routine (GET, default headers).
     virtual QByteArray comHttpGet(const QString& address) = 0;
 

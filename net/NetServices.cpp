@@ -21,6 +21,16 @@ QByteArray NetServices::httpGet(const QString& address) {
     return net::httpGet(address, m_limits);
 }
 
+Services::Fetched NetServices::fetch(const QString& address) {
+    const Response response = detail::httpGetResponse(address, m_limits);
+    Fetched fetched;
+    if (response.ok) {
+        fetched.status = response.status;
+        fetched.body = response.body;
+    }
+    return fetched;
+}
+
 QByteArray NetServices::comHttpGet(const QString& address) {
     // The callers give only the address, which means the routine's own 15 s time-out.
     RequestOptions options;

@@ -17,6 +17,7 @@ public:
 
     QString remoteText(const QString& path) override;
     QByteArray httpGet(const QString& address) override;
+    Fetched fetch(const QString& address) override;
     QByteArray comHttpGet(const QString& address) override;
 
     const QString& templateServer() const { return m_templateServer; }

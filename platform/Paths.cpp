@@ -6,6 +6,27 @@
 #include <QStandardPaths>
 
 namespace vorlik::platform {
+namespace {
+
+QString& programOverride() {
+    static QString dir;
+    return dir;
+}
+
+QString& desktopOverride() {
+    static QString dir;
+    return dir;
+}
+
+} // namespace
+
+void overrideProgramDir(const QString& dir) {
+    programOverride() = dir;
+}
+
+void overrideDesktopDir(const QString& dir) {
+    desktopOverride() = dir;
+}
 
 bool isInstalledCopy(const QString& exeDir) {
     // Written by the install step; a prefix that root (or a packager) can write to is still no place
@@ -14,6 +35,8 @@ bool isInstalledCopy(const QString& exeDir) {
 }
 
 QString programDir() {
+    if (!programOverride().isEmpty())
+        return programOverride();
     static const QString dir = [] {
         const QString exeDir = QCoreApplication::applicationDirPath();
         if (!exeDir.isEmpty() && !isInstalledCopy(exeDir) && QFileInfo(exeDir).isWritable())
@@ -26,7 +49,8 @@ QString programDir() {
 }
 
 QString desktopDir() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QString dir = desktopOverride().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                                              : desktopOverride();
     QDir().mkpath(dir);
     return dir;
 }

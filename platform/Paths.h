@@ -15,4 +15,8 @@ bool isInstalledCopy(const QString& exeDir);
 // The user's desktop folder (created if missing).
 QString desktopDir();
 
+// Tests put the two folders somewhere temporary; an empty text gives the real folder back.
+void overrideProgramDir(const QString& dir);
+void overrideDesktopDir(const QString& dir);
+
 } // namespace vorlik::platform

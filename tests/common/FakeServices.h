@@ -18,6 +18,13 @@ public:
         requested.append(address);
         return pages.value(address);
     }
+    Fetched fetch(const QString& address) override {
+        requested.append(address);
+        Fetched f;
+        if (const auto page = pages.find(address); page != pages.end())
+            f = {statuses.value(address, 200), *page};
+        return f;
+    }
     QByteArray comHttpGet(const QString& address) override {
         requested.append(address);
         return pages.value(address);
@@ -27,6 +34,7 @@ public:
 
     QHash<QString, QString> remoteTexts;
     QHash<QString, QByteArray> pages;
+    QHash<QString, int> statuses; // of fetch(); 200 for a page not listed here
     QStringList requested;
     std::uint32_t tick = 12345;
     QDateTime clock;

@@ -1,0 +1,91 @@
+// The web tools through vorlik-cli, run as a seller's script runs them.
+#include "common/LoopbackServer.h"
+#include "framework/Gbk.h"
+#include "vorlik/BuildConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using vorlik::testing::LoopbackServer;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+CliRun cli(const QStringList& args, const QString& home = {}) {
+    QProcess p;
+    if (!home.isEmpty()) {
+        // The desktop folder of a user whose home is a temporary folder.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        p.setProcessEnvironment(env);
+    }
+    p.start(QStringLiteral(VORLIK_CLI), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(WebToolsCli, TextToolsPrintTheResultAndSayWhenNothingChanged) {
+    const CliRun fixed =
+        cli({u"generate"_qs, u"修复图片地址"_qs, u"修复图片地址源代码编辑框=<img src=\"//i/a.jpg_.webp\">"_qs});
+    EXPECT_EQ(fixed.exitCode, 0);
+    EXPECT_EQ(fixed.out, u"<img src=\"http://i/a.jpg\">"_qs);
+    EXPECT_TRUE(fixed.err.isEmpty()) << fixed.err.toStdString();
+
+    const CliRun same = cli({u"generate"_qs, u"消除切片空隙"_qs, u"切片内容编辑框=<p>x</p>"_qs});
+    EXPECT_EQ(same.exitCode, 0);
+    EXPECT_EQ(same.out, u"<p>x</p>"_qs);
+    EXPECT_EQ(same.err, u"没有找到图片或单元格标签（<img、<td），代码未改动，已原样复制。\n"_qs);
+
+    const CliRun swapped =
+        cli({u"generate"_qs, u"切片一键换图"_qs, u"源切片代码内容编辑框1=<img src=\"a\"><img src=\"b\">"_qs,
+             u"图片空间代码编辑框2=<img src=\"x\">"_qs});
+    EXPECT_EQ(swapped.exitCode, 0);
+    EXPECT_EQ(swapped.out, u"<img src=\"x\"><img src=\"b\">"_qs);
+    EXPECT_EQ(swapped.err, u"切片代码中有2个图片地址，图片空间代码中有1个，只替换了前1个。已复制！\n"_qs);
+
+    const CliRun refused = cli({u"generate"_qs, u"切片批量加链接"_qs});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, u"请输入切片代码\n"_qs);
+}
+
+TEST(WebToolsCli, DownloaderSavesOnTheDesktopAndSaysWhat) {
+    LoopbackServer server;
+    const QString host = QString::fromUtf8(vorlik::config::kItemHostTaobao);
+    server.route(("/" + host + "/item.htm").toUtf8(),
+                 LoopbackServer::response(200, "itemId:\"77\"><img data-src=\"" + server.base().toUtf8() +
+                                                   "/p/1.jpg_50x50.jpg\"><img data-src=\"" + server.base().toUtf8() +
+                                                   "/p/2.jpg_50x50.jpg\">"));
+    server.route("/p/1.jpg", LoopbackServer::response(200, "JPEG"));
+    QTemporaryDir home;
+    const CliRun r = cli({u"generate"_qs, u"一键下载主图"_qs,
+                          u"主图宝贝地址编辑框="_qs + server.base() + u"/"_qs + host + u"/item.htm"_qs},
+                         home.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, u"已保存到桌面！快去看看吧！\n找到2张图片，保存了1张，1张下载失败。\n"_qs);
+    const QString file = home.filePath(u"Desktop/淘宝主图77_01.jpg"_qs);
+    EXPECT_EQ(r.err, file + u"\n"_qs);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "JPEG");
+}
+
+TEST(WebToolsCli, CssFetcherPrintsTheSheetWithEditionAndTemplateBeside) {
+    LoopbackServer server;
+    server.route("/shop",
+                 LoopbackServer::response(200, vorlik::gbk::encode(u"<a href=\"//www.Tmall.com\">"
+                                                                   u"店铺设计：<a>极简</a>J_TShowForSeller"_qs)));
+    const CliRun r = cli({u"generate"_qs, u"获取店铺CSS"_qs, u"获取CSS店铺地址1="_qs + server.base() + u"/shop"_qs});
+    // The configured picture server is not on loopback, so no style sheet link is found in this page.
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, u"没有在店铺首页找到店铺的CSS样式表，剪贴板未改变。\n旺铺版本：天猫版\n店铺设计：极简\n"_qs);
+}
+
+} // namespace

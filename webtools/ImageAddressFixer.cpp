@@ -1,0 +1,22 @@
+#include "webtools/ImageAddressFixer.h"
+
+#include "webtools/TextRewrite.h"
+
+namespace vorlik::webtools {
+
+Outcome ImageAddressFixer::generate(const FormState& form) const {
+    const QString code = form.text(kBox);
+    if (code.isEmpty())
+        return Outcome::refuse(QStringLiteral("内容不能为空"), kBox);
+    QString fixed = code;
+    // The searches begin with the quote or parenthesis itself, so an address that already has its
+    // scheme is never touched and a second repair changes nothing.
+    fixed.replace(QStringLiteral("_.webp"), QString(), Qt::CaseSensitive)
+        .replace(QStringLiteral("href=\"//"), QStringLiteral("href=\"http://"), Qt::CaseSensitive)
+        .replace(QStringLiteral("(//"), QStringLiteral("(http://"), Qt::CaseSensitive)
+        .replace(QStringLiteral("src=\"//"), QStringLiteral("src=\"http://"), Qt::CaseSensitive);
+    return deliverRewrite(code, fixed, QStringLiteral("成功修复图片地址！"),
+                          QStringLiteral("没有找到需要修复的图片地址，代码未改动，已原样复制。"), kBox);
+}
+
+} // namespace vorlik::webtools
