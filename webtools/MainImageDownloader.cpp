@@ -1,5 +1,6 @@
 #include "webtools/MainImageDownloader.h"
 
+#include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
@@ -180,8 +181,12 @@ Outcome MainImageDownloader::download(const FormState& form, Services& services,
     std::atomic<int> next{0}, done{0}, saved{0}, notFetched{0}, notWritten{0};
     std::vector<char> written(size_t(total), 0);
     std::mutex progressLock;
+    // The pictures are fetched on threads of their own: they carry the task's stop token, so that a
+    // closed window or a quitting program ends them as it ends the page fetch.
+    const std::stop_token stop = currentStopToken();
     auto work = [&] {
-        for (int i = next++; i < total; i = next++) {
+        const StopTokenScope scope(stop);
+        for (int i = next++; i < total && !stop.stop_requested(); i = next++) {
             const Services::Fetched picture = services.fetch(pictures[i].address);
             // An error page or an empty answer is no picture: it must not land on the desktop as one.
             if (!picture.succeeded() || picture.body.isEmpty()) {
