@@ -289,6 +289,8 @@ int generateOne(Session& session, const QList<Assignment>& values, const QString
     if (job.outcome->refused()) {
         for (const Message& m : job.outcome->messages)
             o.errLine(m.text);
+        for (const QString& note : job.outcome->notes)
+            o.errLine(note);
         return kRefused;
     }
     if (job.outcome->clipboard)
@@ -296,6 +298,9 @@ int generateOne(Session& session, const QList<Assignment>& values, const QString
     else
         for (const Message& m : job.outcome->messages)
             o.outLine(m.text);
+    // Remarks beside the result: what a window shows in its labels or messages.
+    for (const QString& note : job.outcome->notes)
+        o.errLine(note);
     return kOk;
 }
 

@@ -13,7 +13,7 @@ CodePreviewWindow::CodePreviewWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::CodePreviewWindow>()) {
     ui->setupUi(this);
     setFixedSize(size());
-    connect(ui->预览效果按钮, &QPushButton::clicked, this, &CodePreviewWindow::showPreview);
+    connectAction(ui->预览效果按钮, [this] { showPreview(); });
     connect(ui->清空预览效果代码按钮1, &QPushButton::clicked, this, &CodePreviewWindow::clear);
     // Sellers come here right after a generation: the code is waiting on the clipboard.
     ui->预览效果内容编辑框1->setPlainText(QGuiApplication::clipboard()->text());

@@ -11,7 +11,7 @@ MainImageDownloaderWindow::MainImageDownloaderWindow(Services& services, QWidget
     : ToolWindow(services, parent), ui(std::make_unique<Ui::MainImageDownloaderWindow>()) {
     ui->setupUi(this);
     setFixedSize(size());
-    connect(ui->一键下载主图按钮, &QPushButton::clicked, this, &MainImageDownloaderWindow::start);
+    connectAction(ui->一键下载主图按钮, [this] { start(); });
     connect(ui->清除一键下载主图按钮1, &QPushButton::clicked, this, &MainImageDownloaderWindow::clear);
     connect(this, &ToolWindow::backgroundWorkDone, this, [this] { m_downloading = false; });
     ui->主图宝贝地址编辑框->setFocus();

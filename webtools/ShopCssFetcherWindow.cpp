@@ -10,7 +10,7 @@ ShopCssFetcherWindow::ShopCssFetcherWindow(Services& services, QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     behaviour::selectAllOnClick(ui->获取CSS店铺地址1);
-    connect(ui->获取店铺CSS按钮1, &QPushButton::clicked, this, &ShopCssFetcherWindow::start);
+    connectAction(ui->获取店铺CSS按钮1, [this] { start(); });
     ui->获取CSS店铺地址1->setFocus();
 }
 

@@ -6,7 +6,9 @@
 #include "common/LoopbackTemplates.h"
 #include "framework/ui/ToolWindow.h"
 #include "generators/widgets/MobileCouponLink.h"
+#include "platform/Paths.h"
 #include "platform/TestDoubles.h"
+#include "vorlik/BuildConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -54,6 +57,9 @@ struct ToolRow {
     QString tool; // caption, as on the command line
     QList<Case> cases;
     QList<std::pair<QString, QByteArray>> pages = {}; // marketplace pages the tool reads, by address
+    // Tools that write files instead of copying (picture downloader, code preview): both paths must say
+    // the same, the window in its messages, the command line on standard output.
+    bool copies = true;
 };
 
 const QString kShop = u"https://shop123.taobao.com/"_qs;
@@ -222,6 +228,43 @@ const QList<ToolRow>& rows() {
             {u"视频样式组合框"_qs, u"样式三"_qs},
             {u"视频距离海报左边编辑框"_qs, QString()},
             {u"视频距离海报顶边编辑框"_qs, u"80"_qs}}}}},
+        {u"修复图片地址"_qs,
+         {{{{u"修复图片地址源代码编辑框"_qs,
+             u"<a href=\"//shop.example.com/\">\r\n<img src=\"//img.example.com/a.jpg_.webp\"></a>"_qs, How::Paste}}},
+          {{{u"修复图片地址源代码编辑框"_qs, u"<div style=\"background:url(//img.example.com/b.png)\">\n</div>"_qs,
+             How::Lines}}}}},
+        {u"切片批量加链接"_qs,
+         {{{{u"切片源代码编辑框"_qs, u"<tr>\r\n<td><img src=\"images/a_01.jpg\" alt=\"\"></td>\r\n</tr>"_qs,
+             How::Paste}}}}},
+        {u"消除切片空隙"_qs,
+         {{{{u"切片内容编辑框"_qs, u"<tr>\r\n<td colspan=\"2\"><img src=\"images/a_01.jpg\" alt=\"\"></td>\r\n</tr>"_qs,
+             How::Paste}}}}},
+        {u"切片一键换图"_qs,
+         {{{{u"源切片代码内容编辑框1"_qs,
+             u"<td><img src=\"images/a_01.jpg\"></td>\r\n<td><img src=\"images/a_02.jpg\"></td>"_qs, How::Paste},
+            {u"图片空间代码编辑框2"_qs,
+             u"<p><img src=\"https://img.example.com/x1.jpg\"><img src=\"https://img.example.com/x2.jpg\"></p>"_qs,
+             How::Paste}}}}},
+        {u"一键上传详情切片"_qs,
+         {{{{u"一键源切片代码编辑框4"_qs, u"<td><img src=\"images/a_01.jpg\"></td>\r\n"_qs, How::Paste}}},
+          {{{u"运行目录单选框1"_qs, u"1"_qs},
+            {u"一键源切片代码编辑框4"_qs, u"<img src=\"images/b.jpg\">\n<p>x</p>"_qs, How::Lines}}}}},
+        {u"获取店铺CSS"_qs,
+         {{{{u"获取CSS店铺地址1"_qs, kShop}}}},
+         {{kShop, "<a href=\"//www.Tmall.com\">\xb5\xea\xc6\xcc\xc9\xe8\xbc\xc6\xa3\xba<a>x</a>J_TShowForSeller"
+                  "<link rel=\"stylesheet\" href=\"//" +
+                      QByteArray(vorlik::config::kPictureServer)
+                          .mid(QByteArray(vorlik::config::kPictureServer).indexOf("//") + 2) +
+                      "/bao/uploaded/i1/shop.css\">"},
+          {QString::fromUtf8(vorlik::config::kPictureServer) + u"/bao/uploaded/i1/shop.css"_qs,
+           "#page #content .tshop-pbsm-shop-nav-ch a{color:red}\r\n#page #content .b{x:1}"}}},
+        {u"一键下载主图"_qs,
+         {{{{u"主图宝贝地址编辑框"_qs, kItem}}}},
+         {{kItem, "itemId:\"12345\"><img data-src=\"//img.example.com/p1.jpg_50x50.jpg\"><img "
+                  "data-src=\"//img.example.com/p2.jpg_50x50.jpg\">"},
+          {u"http://img.example.com/p1.jpg"_qs, "JPEG1"}},
+         false},
+        {u"代码预览器"_qs, {{{{u"预览效果内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}, {}, false},
     };
     return table;
 }
@@ -327,6 +370,14 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     ASSERT_NE(row, nullptr) << "no values for the tool " << tool.caption.toString().toStdString()
                             << ": add its row to tests/parity/ParityTest.cpp";
     vorlik::testing::LoopbackTemplates services;
+    // Tools that write files write them here, never on the machine's own desktop.
+    QTemporaryDir folders;
+    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
+    platform::overrideProgramDir(folders.path());
+    const auto restore = qScopeGuard([] {
+        platform::overrideDesktopDir({});
+        platform::overrideProgramDir({});
+    });
     for (const auto& [address, page] : row->pages)
         services.pages.insert(address, page);
 
@@ -336,6 +387,7 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
         // The window, shown and driven by mouse and keyboard.
         QString fromWindow;
         QStringList reactionMessages; // shown by the controls' reactions, not by the outcome
+        QStringList outcomeNotes;     // remarks beside the result, which the command line prints last
         {
             platform::MessageRecorder messages;
             platform::BrowserRecorder browser;
@@ -345,6 +397,7 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
             QObject::connect(window.get(), &ToolWindow::outcomeApplied, [&](const Outcome& o) {
                 for (const Message& m : o.messages)
                     outcomeMessages.append(m.text);
+                outcomeNotes += o.notes;
             });
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -358,6 +411,12 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
             QTest::mouseClick(button, Qt::LeftButton);
             ASSERT_NO_FATAL_FAILURE(waitForBackgroundWork(*window));
             fromWindow = QGuiApplication::clipboard()->text();
+            if (!row->copies) {
+                ASSERT_EQ(fromWindow, sentinel) << "a tool that writes files copied something";
+                fromWindow.clear();
+                for (const QString& m : outcomeMessages)
+                    fromWindow += m + u'\n';
+            }
             ASSERT_NE(fromWindow, sentinel)
                 << "nothing copied; messages: " << messages.texts().join(u" / "_qs).toStdString()
                 << "; requests: " << services.server().requests().join(" / ").toStdString();
@@ -382,7 +441,7 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
         for (const QString& line : QString::fromUtf8(err).split(u'\n', Qt::SkipEmptyParts))
             if (!line.startsWith(u"link: "))
                 said.append(line);
-        EXPECT_EQ(said, reactionMessages);
+        EXPECT_EQ(said, reactionMessages + outcomeNotes);
     }
 
     // Every action button of the window is run by some case.
