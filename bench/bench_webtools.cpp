@@ -41,7 +41,8 @@ public:
         m_server.Get("/detail.tmall.com/item.htm",
                      [this](const httplib::Request&, httplib::Response& r) { r.set_content(m_page, "text/html"); });
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        m_server.wait_until_ready();
+        for (int i = 0; i < 2000 && !m_server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~ItemServer() {
         m_server.stop();

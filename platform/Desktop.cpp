@@ -101,14 +101,6 @@ bool startVerifiedProgram(const QString& path) {
 #endif
 }
 
-bool openFile(const QString& path) {
-    if (openHook()) {
-        openHook()(path);
-        return true;
-    }
-    return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
 void setClipboardText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }

@@ -31,10 +31,6 @@ bool openOwnFile(const QString& path);
 // and started directly on Linux, opened through the desktop on Windows. False when it did not start.
 bool startVerifiedProgram(const QString& path);
 
-// Opens a local file that the program wrote itself (a preview page) in the desktop's default program.
-// False when no program could be started for it.
-bool openFile(const QString& path);
-
 void setClipboardText(const QString& text);
 
 // Replacements used by tests; pass empty functions to restore the real desktop. The open hook sees

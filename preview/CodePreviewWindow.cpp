@@ -31,7 +31,7 @@ void CodePreviewWindow::showPreview() {
     if (!outcome.refused()) {
         const QStringList files = std::exchange(outcome.links, {});
         for (const QString& file : files)
-            if (!platform::openFile(file))
+            if (!platform::openOwnFile(file))
                 outcome = CodePreview::openFailed(file);
     }
     apply(outcome);
