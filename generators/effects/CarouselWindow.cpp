@@ -44,11 +44,10 @@ CarouselWindow::CarouselWindow(Services& services, const QString& dataDir, QWidg
     });
     connectAction(ui->点击生成轮播按钮1, [this] { generateInBackground(*this, m_tool, ui->点击生成轮播按钮1); });
     connect(ui->清空轮播代码按钮, &QPushButton::clicked, this, &CarouselWindow::clear);
-    // Saving and loading are actions too, so that a script can keep and restore a form.
-    connectAction(ui->轮播保存数据按钮, [this] {
+    connect(ui->轮播保存数据按钮, &QPushButton::clicked, this, [this] {
         applyDataOutcome(carousel_data::save(formState(), m_dataDir), ui->轮播保存数据按钮, QStringLiteral("保存数据"));
     });
-    connectAction(ui->轮播载入数据按钮, [this] {
+    connect(ui->轮播载入数据按钮, &QPushButton::clicked, this, [this] {
         applyDataOutcome(carousel_data::load(m_dataDir), ui->轮播载入数据按钮, QStringLiteral("载入数据"));
     });
     ui->轮播宽度编辑框->setFocus();

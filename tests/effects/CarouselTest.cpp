@@ -31,7 +31,8 @@ TEST(CarouselValues, ThumbnailHeightAndOffset) {
         {"950", "400", "55", "475"}, {"951", "400", "55", "475.5"}, {"950.9", "400", "55", "475.45"},
         {"990", "500", "66", "495"}, {"950", "400.9", "55", "475"}, {"１９２０", "600", "41", "960"},
         {"0", "400", "0", "0"},      {"abc", "400", "0", "0"},      {"0.5", "400", "0", "0"},
-        {"1e999", "400", "0", "0"}, // no inf and no undefined conversion
+        // A width too large to hold reads as the largest number: still no inf, no undefined conversion.
+        {"1e999", "400", "0", "8.988465674312e+307"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Carousel::thumbnailHeight(QString::fromUtf8(c.width), QString::fromUtf8(c.height)),

@@ -13,13 +13,17 @@ deb=$(ls "$out"/*.deb | head -n 1)
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = vorlik ] || fail "Package: $(field Package)"
 [ -n "$(field Version)" ] || fail "no Version"
-field Maintainer | grep -q '@' || fail "Maintainer: $(field Maintainer)"
-field Description | grep -q 'Taobao' || fail "Description"
+# Each field is read whole before it is searched: an early-exiting grep would cut dpkg-deb's pipe.
+maintainer=$(field Maintainer)
+grep -q '@' <<< "$maintainer" || fail "Maintainer: $maintainer"
+description=$(field Description)
+grep -q 'Taobao' <<< "$description" || fail "Description: $description"
 depends=$(field Depends)
 for lib in libqt6widgets6 libqt6webenginewidgets6 libcurl4 qt6-qpa-plugins; do
     grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
-field Recommends | grep -q 'fonts-' || fail "no CJK font recommended"
+recommends=$(field Recommends)
+grep -q 'fonts-' <<< "$recommends" || fail "no CJK font recommended: $recommends"
 
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/vorlik ./usr/bin/vorlik-cli ./usr/bin/vorlik-template-server \

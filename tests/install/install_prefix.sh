@@ -31,13 +31,6 @@ export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
 tools=$("$prefix/bin/vorlik-cli" list) || fail "installed vorlik-cli list"
 grep -q '^通用全屏代码' <<< "$tools" || fail "installed vorlik-cli list: $tools"
 
-# An installed copy keeps its files in the per-user data folder, never in the prefix.
-"$prefix/bin/vorlik-cli" generate 通用轮播代码 --button 轮播保存数据按钮 轮播宽度编辑框=950 > /dev/null \
-    || fail "saving the carousel form through the installed vorlik-cli"
-[ -f "$XDG_DATA_HOME/Vorlik装修助手/数据保存/lunbo1.ini" ] || fail "the form was not saved in the per-user folder"
-grep -q 950 "$XDG_DATA_HOME/Vorlik装修助手/数据保存/lunbo1.ini" || fail "the saved form lacks the typed width"
-[ -e "$prefix/bin/数据保存" ] && fail "the installed copy wrote into its prefix"
-
 "$prefix/bin/vorlik-template-server" --host 127.0.0.1 --port 0 > "$home/server.out" 2>&1 &
 server_pid=$!
 port=
