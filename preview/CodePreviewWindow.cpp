@@ -1,5 +1,6 @@
 #include "preview/CodePreviewWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_CodePreviewWindow.h"
 
@@ -12,7 +13,7 @@ namespace vorlik::preview {
 CodePreviewWindow::CodePreviewWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::CodePreviewWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectAction(ui->预览效果按钮, [this] { showPreview(); });
     connect(ui->清空预览效果代码按钮1, &QPushButton::clicked, this, &CodePreviewWindow::clear);
     // Sellers come here right after a generation: the code is waiting on the clipboard.

@@ -1,6 +1,7 @@
 #include "webtools/ImageAddressFixerWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_ImageAddressFixerWindow.h"
 
 namespace vorlik::webtools {
@@ -8,7 +9,7 @@ namespace vorlik::webtools {
 ImageAddressFixerWindow::ImageAddressFixerWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ImageAddressFixerWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     behaviour::hintLabel(ui->代码内容放这里透明标签, ui->修复图片地址源代码编辑框);
     connectGenerate(ui->修复图片地址按钮1);
     connect(ui->清空修复图片地址按钮, &QPushButton::clicked, this, &ImageAddressFixerWindow::clear);

@@ -1,5 +1,6 @@
 #include "webtools/MainImageDownloaderWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "platform/Paths.h"
 #include "ui_MainImageDownloaderWindow.h"
 
@@ -10,7 +11,7 @@ namespace vorlik::webtools {
 MainImageDownloaderWindow::MainImageDownloaderWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::MainImageDownloaderWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectAction(ui->一键下载主图按钮, [this] { start(); });
     connect(ui->清除一键下载主图按钮1, &QPushButton::clicked, this, &MainImageDownloaderWindow::clear);
     connect(this, &ToolWindow::backgroundWorkDone, this, [this] { m_downloading = false; });

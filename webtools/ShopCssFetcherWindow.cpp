@@ -1,6 +1,7 @@
 #include "webtools/ShopCssFetcherWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_ShopCssFetcherWindow.h"
 
 namespace vorlik::webtools {
@@ -8,7 +9,7 @@ namespace vorlik::webtools {
 ShopCssFetcherWindow::ShopCssFetcherWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ShopCssFetcherWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     behaviour::selectAllOnClick(ui->获取CSS店铺地址1);
     connectAction(ui->获取店铺CSS按钮1, [this] { start(); });
     ui->获取CSS店铺地址1->setFocus();

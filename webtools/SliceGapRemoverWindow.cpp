@@ -1,5 +1,6 @@
 #include "webtools/SliceGapRemoverWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_SliceGapRemoverWindow.h"
 
 namespace vorlik::webtools {
@@ -7,7 +8,7 @@ namespace vorlik::webtools {
 SliceGapRemoverWindow::SliceGapRemoverWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::SliceGapRemoverWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->消除切片空隙按钮1);
     connect(ui->消除切片空隙按钮2, &QPushButton::clicked, this, &SliceGapRemoverWindow::clear);
     ui->切片内容编辑框->setFocus();

@@ -1,6 +1,7 @@
 #include "webtools/SliceImageSwapWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_SliceImageSwapWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -9,7 +10,7 @@ namespace vorlik::webtools {
 SliceImageSwapWindow::SliceImageSwapWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::SliceImageSwapWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     behaviour::flashingLink(ui->一键换图超级链接框1,
                             QString::fromUtf8(config::kMakerSite) + QStringLiteral("/thread-29-1-1.html"));
     connectGenerate(ui->点击一键换图按钮);

@@ -1,5 +1,6 @@
 #include "webtools/SliceLinksWindow.h"
 
+#include "framework/ui/Fit.h"
 #include "ui_SliceLinksWindow.h"
 
 #include <QEvent>
@@ -9,7 +10,7 @@ namespace vorlik::webtools {
 SliceLinksWindow::SliceLinksWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::SliceLinksWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     connectGenerate(ui->切片加链接按钮1);
     connect(ui->切片加链接清空按钮, &QPushButton::clicked, this, &SliceLinksWindow::clear);
     ui->切片源代码编辑框->viewport()->setMouseTracking(true);

@@ -1,6 +1,7 @@
 #include "webtools/SlicePathConverterWindow.h"
 
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "ui_SlicePathConverterWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -9,7 +10,7 @@ namespace vorlik::webtools {
 SlicePathConverterWindow::SlicePathConverterWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::SlicePathConverterWindow>()) {
     ui->setupUi(this);
-    setFixedSize(size());
+    fit::fitHeightToControls(this);
     behaviour::flashingLink(ui->一键上传详情超级链接框1,
                             QString::fromUtf8(config::kMakerSite) + QStringLiteral("/thread-30-1-1.html"));
     connectGenerate(ui->一键上传详情切片生成按钮);

@@ -54,6 +54,12 @@ QRect inkOfLine(const QRect& box, const QFontMetrics& metrics, const QString& te
                  box.height());
 }
 
+QString withoutTrailingLineBreaks(QString text) {
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    return text;
+}
+
 // Where the label's text lands, in the label's coordinates.
 QRect labelTextRect(const QLabel* label) {
     const int margin = label->margin();
@@ -75,6 +81,11 @@ QRect labelTextRect(const QLabel* label) {
         if (!label->text().contains(u'\n'))
             return inkOfLine(QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, box), metrics,
                              label->text());
+        // Line breaks at the end add empty lines: the alignment places them with the rest, but they hold
+        // nothing that a box could cut.
+        QRect placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, box);
+        placed.setHeight(metrics.size(0, withoutTrailingLineBreaks(label->text())).height());
+        return placed;
     }
     return QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, box);
 }

@@ -60,12 +60,21 @@ TEST(ClippedTexts, ReportsEveryKindOfControlThatCutsItsText) {
     combo->addItems({QStringLiteral("一"), line + line});
     place<QGroupBox>(&window, "narrowGroup", {150, 100, 40, 40})->setTitle(line);
     place<QLabel>(&window, "hiddenLabel", {0, 0, 5, 5})->hide();
+    // A line break at the end adds an empty line that the alignment places with the text: aligned to the top,
+    // the text's own line shows whole; centred in a one-line box, it is pushed up out of it.
+    auto* topBreak = place<QLabel>(&window, "topAlignedBreak", {0, 160, 100, 20});
+    topBreak->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    topBreak->setText(line + u'\n');
+    auto* centredBreak = place<QLabel>(&window, "centredBreak", {150, 160, 100, 20});
+    centredBreak->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    centredBreak->setText(line + u'\n');
 
     EXPECT_THAT(fit::clippedTexts(&window),
                 ::testing::UnorderedElementsAre("narrowLabel: " + line, "lowLabel: " + line, "pastTheWindow: " + line,
                                                 "shortWrapped: " + line + line, "narrowButton: " + line,
                                                 "narrowCheck: " + line, QStringLiteral("lowEdit: (an empty line)"),
-                                                "narrowCombo: " + line + line, "narrowGroup: " + line));
+                                                "narrowCombo: " + line + line, "narrowGroup: " + line,
+                                                "centredBreak: " + line + u'\n'));
 }
 
 TEST(FitHeightToControls, LeavesTheLayoutsTopMarginUpToEightPixelsUnderTheLowestVisibleControl) {
@@ -91,17 +100,11 @@ protected:
     fakes::FakeServices services;
 };
 
-// The web-tool windows landed after the fitting pass and still keep their designed heights (and the
-// batch-link window's first hint is cut): they are to be fitted next, and are left out until then.
-bool awaitsFitting(const app::ToolEntry& entry) {
-    return entry.page == 3;
-}
-
 // With the assistant's font, every text of every built window is whole.
 TEST_F(EveryWindow, ShowsEveryTextWhole) {
     for (const app::ToolEntry& entry : app::toolTable()) {
         // The positioner spreads over the screen's width, which offscreen (800 px) is narrower than a seller's.
-        if (!entry.factory || entry.caption == u"海报视频定位" || awaitsFitting(entry))
+        if (!entry.factory || entry.caption == u"海报视频定位")
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -134,7 +137,7 @@ TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {
         return window.height() - bottom;
     };
     for (const app::ToolEntry& entry : app::toolTable()) {
-        if (!entry.factory || awaitsFitting(entry))
+        if (!entry.factory)
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -140,7 +140,7 @@ protected:
 
 TEST_F(ShopCssWindowTest, FetchesInTheBackgroundAndShowsWhatThePageSaid) {
     EXPECT_EQ(window->windowTitle(), u"天猫淘宝获取店铺CSS代码"_qs);
-    EXPECT_EQ(window->size(), QSize(440, 327));
+    EXPECT_EQ(window->size(), QSize(440, 325)); // inside fitted to the controls
     EXPECT_TRUE(focused(u"获取CSS店铺地址1"));
 
     click(u"获取店铺CSS按钮1");

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(SliceGapRemoverTest, PicturesBecomeBlocksAndCellsAlignToTheTop) {
     EXPECT_EQ(window->windowTitle(), u"消除切片空隙"_qs);
-    EXPECT_EQ(window->size(), QSize(453, 313));
+    EXPECT_EQ(window->size(), QSize(453, 310)); // inside fitted to the controls
     EXPECT_EQ(control<QPlainTextEdit>(u"切片内容编辑框")->size(), QSize(426, 180));
     EXPECT_TRUE(focused(u"切片内容编辑框"));
 
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(ImageAddressFixerTest, SchemeComesBackAndWebpEndingGoes) {
     EXPECT_EQ(window->windowTitle(), u"修复图片地址(自定义模块装修代码会过滤掉图片地址前缀http:)"_qs);
-    EXPECT_EQ(window->size(), QSize(430, 247));
+    EXPECT_EQ(window->size(), QSize(430, 246)); // inside fitted to the controls
     EXPECT_TRUE(control<QLabel>(u"代码内容放这里透明标签")->isVisible());
     EXPECT_FALSE(focused(u"修复图片地址源代码编辑框"));
 
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(SliceLinksTest, EveryPictureGetsALink) {
     EXPECT_EQ(window->windowTitle(), u"切片批量添加链接"_qs);
-    EXPECT_EQ(window->size(), QSize(380, 230));
+    EXPECT_EQ(window->size(), QSize(380, 220)); // inside fitted to the controls
     EXPECT_TRUE(control<QLabel>(u"滚动内容1")->text().startsWith(u"切片代码放这里↓"_qs));
     const QString open = u"<a target=\"_blank\" href=\"#\"><img style=\"display:block;\" "_qs;
     const Case cases[] = {
@@ -231,7 +231,7 @@ QString storage(const QStringList& sources) {
 
 TEST_F(SliceImageSwapTest, NthLocalPictureGetsNthOnlinePicture) {
     EXPECT_EQ(window->windowTitle(), u"切片一键换图"_qs);
-    EXPECT_EQ(window->size(), QSize(495, 508));
+    EXPECT_EQ(window->size(), QSize(495, 500)); // inside fitted to the controls
     EXPECT_TRUE(focused(u"源切片代码内容编辑框1"));
 
     const QString ok = u"替换并复制成功！"_qs;
@@ -333,7 +333,7 @@ protected:
 
 TEST_F(SlicePathConverterTest, ConvertsToTheChosenFolderAndKeepsTheBox) {
     EXPECT_EQ(window->windowTitle(), u"一键上传详情切片"_qs);
-    EXPECT_EQ(window->size(), QSize(431, 359));
+    EXPECT_EQ(window->size(), QSize(431, 356)); // inside fitted to the controls
     EXPECT_TRUE(control<QRadioButton>(u"切片在桌面目录单选框1")->isChecked());
     EXPECT_TRUE(focused(u"一键源切片代码编辑框4"));
 
