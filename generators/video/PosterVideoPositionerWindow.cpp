@@ -3,11 +3,13 @@
 #include "framework/Services.h"
 #include "framework/Text.h"
 #include "framework/ui/Behaviours.h"
+#include "framework/ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_PosterVideoPositionerWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +17,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,6 +75,36 @@ void selectAllOnFocus(QLineEdit* box) {
     new Hook(box);
 }
 
+// The screen a tool opens on: the one the seller works on.
+QScreen* openingScreen() {
+    if (const QWidget* active = QApplication::activeWindow())
+        return active->screen();
+    if (QScreen* underCursor = QGuiApplication::screenAt(QCursor::pos()))
+        return underCursor;
+    return QGuiApplication::primaryScreen();
+}
+
+QMargins frameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The title bar and borders the desktop puts around a window, before this one has its own: those of a
+// shown window that has them, or room for a tall title bar.
+QMargins expectedFrame() {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Window && !frameOf(w).isNull())
+            return frameOf(w);
+    return {4, 40, 4, 4};
+}
+
+// A poster area smaller than this would hardly show where the video sits.
+constexpr int kLeastPosterHeight = 120;
+// An address box keeps room for the start of its address when a narrow screen shortens it.
+constexpr int kLeastBoxWidth = 80;
+
 } // namespace
 
 const QString PosterVideoPositionerWindow::kNoWebAddress =
@@ -83,8 +117,16 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
     : ToolWindow(services, parent), ui(std::make_unique<Ui::PosterVideoPositionerWindow>()), m_poster(services) {
     ui->setupUi(this);
 
-    // No objectName: it is no control of the form and stays out of the form state.
-    m_posterStatus = new QLabel(ui->海报图片框_外面);
+    // The poster is shown at real size; a window smaller than it scrolls it. No objectName: the area is
+    // no control of the form.
+    m_posterArea = new QScrollArea(this);
+    m_posterArea->setFrameShape(QFrame::NoFrame);
+    m_posterArea->setFocusPolicy(Qt::NoFocus); // the tab order stays the fields' own
+    m_posterArea->setWidget(ui->海报图片框_外面);
+
+    // Over the visible part of the poster, wherever it is scrolled to. No objectName: it is no control of
+    // the form and stays out of the form state.
+    m_posterStatus = new QLabel(m_posterArea->viewport());
     m_posterStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_posterStatus->setStyleSheet(
         QStringLiteral("color: #333333; background: rgba(255, 255, 255, 200); padding: 4px 8px; font-size: 14px;"));
@@ -92,10 +134,26 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
     m_posterStatus->hide();
     connect(&m_poster, &PictureLoader::stateChanged, this, &PosterVideoPositionerWindow::showPoster);
 
-    // The poster is shown at real size, so the window takes the whole screen width.
-    const QRect screenArea = (screen() ? screen() : QGuiApplication::primaryScreen())->geometry();
-    move(0, 10);
-    setFixedSize(screenArea.width(), screenArea.height() - 40);
+    auto group = [](std::initializer_list<QWidget*> controls) {
+        Group g;
+        for (QWidget* w : controls) {
+            g.controls.emplace_back(w, w->geometry());
+            g.designed |= w->geometry();
+        }
+        return g;
+    };
+    m_rows = {
+        {group({ui->定位海报地址标签, ui->海报地址编辑框}), group({ui->定位视频地址标签, ui->视频地址编辑框}),
+         group({ui->自动播放视频选择框}), group({ui->视频样式组合框}), group({ui->预览视频按钮})},
+        {group({ui->定位海报宽度1, ui->定位海报宽度编辑框, ui->px11}),
+         group({ui->定位海报高度1, ui->定位海报高度编辑框, ui->px12}),
+         group({ui->视频宽度, ui->定位视频宽度编辑框, ui->px9}),
+         group({ui->视频高度, ui->定位视频高度编辑框, ui->px10}),
+         group({ui->透明标签2, ui->视频距离海报左边编辑框, ui->左边调节器上, ui->左边调节器下}),
+         group({ui->透明标签6, ui->视频距离海报顶边编辑框, ui->顶边调节器上, ui->顶边调节器下}),
+         group({ui->点击生成定位视频海报按钮}), group({ui->上传视频按钮})},
+    };
+    fitInto(openingScreen()->availableGeometry(), expectedFrame());
 
     // Sample addresses follow the configured marketplace hosts.
     ui->海报地址编辑框->setText(QString::fromUtf8(config::kPictureServer) + u"/imgextra/i4/vorlik/haibao_1920x500.jpg");
@@ -161,8 +219,84 @@ std::optional<Outcome> PosterVideoPositionerWindow::generate(const FormState& st
     return m_tool.generate(state, services());
 }
 
+void PosterVideoPositionerWindow::fitInto(const QRect& available, const QMargins& frame) {
+    m_available = available;
+    m_frame = frame;
+    const QRect inside = available.marginsRemoved(frame);
+    const QWidget* const poster = ui->海报图片框_外面;
+    const int width = std::min(inside.width(), poster->width());
+
+    // The layout's spacing: beside the fields, between the poster and the first row, between rows.
+    auto top = [](const Row& row) {
+        return std::ranges::min(row, {}, [](const Group& g) { return g.designed.top(); }).designed.top();
+    };
+    auto bottom = [](const Row& row) {
+        return std::ranges::max(row, {}, [](const Group& g) { return g.designed.bottom(); }).designed.bottom() + 1;
+    };
+    const int side = m_rows.front().front().designed.left();
+    const int underPoster = top(m_rows.front()) - poster->height();
+    const int rowGap = top(m_rows[1]) - bottom(m_rows[0]);
+    const int lineWidth = width - 2 * side;
+
+    // Rows of groups, placed from the top of the fields; a group that does not fit its line starts the next.
+    std::vector<std::pair<QWidget*, QRect>> places;
+    int lineTop = 0;
+    int lineHeight = 0;
+    for (const Row& row : m_rows) {
+        const int rowTop = top(row);
+        if (&row != &m_rows.front())
+            lineTop += lineHeight + rowGap;
+        lineHeight = 0;
+        int x = side; // where the line's last group ends
+        const Group* previous = nullptr;
+        for (const Group& g : row) {
+            // Too wide for any line (a very narrow screen): its address box gives up what is missing.
+            const auto box = std::ranges::find_if(
+                g.controls, [](const auto& control) { return qobject_cast<QLineEdit*>(control.first) != nullptr; });
+            int shrink = std::max(0, g.designed.width() - lineWidth);
+            shrink = box == g.controls.end() ? 0 : std::min(shrink, std::max(0, box->second.width() - kLeastBoxWidth));
+            const int groupWidth = g.designed.width() - shrink;
+            int left = previous ? x + g.designed.left() - previous->designed.right() - 1 : side;
+            if (previous && left + groupWidth > side + lineWidth) {
+                lineTop += lineHeight + rowGap;
+                lineHeight = 0;
+                left = side;
+            }
+            for (auto [control, designed] : g.controls) {
+                QRect r = designed.translated(left - g.designed.left(), lineTop - rowTop);
+                if (shrink && control == box->first)
+                    r.setWidth(r.width() - shrink);
+                else if (shrink && designed.left() > box->second.left())
+                    r.translate(-shrink, 0);
+                places.emplace_back(control, r);
+            }
+            x = left + groupWidth;
+            lineHeight = std::max(lineHeight, g.designed.bottom() + 1 - rowTop);
+            previous = &g;
+        }
+    }
+    const int fieldsHeight = lineTop + lineHeight;
+
+    // The poster area shows the whole poster where there is room, its scroll bar included.
+    const int scrollBar = m_posterArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_posterArea);
+    const int wanted = poster->height() + (width < poster->width() ? scrollBar : 0);
+    const int room = inside.height() - underPoster - fieldsHeight - fit::kBottomMargin;
+    const int posterHeight = std::max(std::min(wanted, room), kLeastPosterHeight);
+    m_posterArea->setGeometry(0, 0, width, posterHeight);
+    const int fieldsTop = posterHeight + underPoster;
+    for (auto [control, r] : places)
+        control->setGeometry(r.translated(0, fieldsTop));
+
+    setFixedSize(width, fieldsTop + fieldsHeight + fit::kBottomMargin);
+    // move() places the frame.
+    move(available.left() + (inside.width() - width) / 2, available.top());
+}
+
 void PosterVideoPositionerWindow::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
+    // Fitted first with the frame the desktop was expected to give; once it is known, with that one.
+    if (!std::exchange(m_fitted, true) && !frameOf(this).isNull() && frameOf(this) != m_frame)
+        fitInto(m_available, frameOf(this));
     // Loaded when shown rather than when built: a window built only to generate (the command line)
     // has no poster to show and no reason to reach the picture host.
     if (std::exchange(m_posterStale, false))

@@ -4,12 +4,16 @@
 #include "framework/ui/ToolWindow.h"
 #include "generators/video/PosterVideoPositioner.h"
 
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QToolButton;
 
 namespace Ui {
@@ -34,6 +38,12 @@ public:
     static const QString kPosterFailed;
     static const QString kNoWebAddress; // the preview button's answer to an address it will not open
 
+    // Sizes and places the window inside `available`, a screen's area without its panels, given the
+    // title bar and borders (`frame`) the desktop puts around it. The poster area takes what the fields
+    // leave, up to the poster's real size, and scrolls when it is smaller; the fields keep the places
+    // the layout gives them where the width allows, and otherwise wrap, a caption never parted from its box.
+    void fitInto(const QRect& available, const QMargins& frame);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -46,6 +56,13 @@ private:
     void stepWith(QToolButton* button, QLineEdit* box, int delta, int maximum);
     void dragFinished();
 
+    // Controls that stay side by side (a caption, its box and its unit), as the layout places them.
+    struct Group {
+        std::vector<std::pair<QWidget*, QRect>> controls;
+        QRect designed; // all of them
+    };
+    using Row = std::vector<Group>; // one row of fields under the poster in the layout
+
     std::unique_ptr<Ui::PosterVideoPositionerWindow> ui;
     PosterVideoPositioner m_tool;
     PictureLoader m_poster;
@@ -53,6 +70,11 @@ private:
     QLabel* m_posterStatus = nullptr; // over the poster area, lets the mouse through to the rectangle
     bool m_dragging = false;
     QPoint m_grab; // where in the rectangle the mouse took hold of it
+    QScrollArea* m_posterArea = nullptr;
+    std::vector<Row> m_rows;
+    QRect m_available;     // the screen area the window was fitted into
+    QMargins m_frame;      // and the frame it was fitted with
+    bool m_fitted = false; // fitted again with the frame the desktop gave it when first shown
 };
 
 } // namespace vorlik::video

@@ -103,8 +103,7 @@ protected:
 // With the assistant's font, every text of every built window is whole.
 TEST_F(EveryWindow, ShowsEveryTextWhole) {
     for (const app::ToolEntry& entry : app::toolTable()) {
-        // The positioner spreads over the screen's width, which offscreen (800 px) is narrower than a seller's.
-        if (!entry.factory || entry.caption == u"海报视频定位")
+        if (!entry.factory)
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -127,7 +126,7 @@ TEST_F(EveryWindow, ShowsEveryTextWhole) {
 }
 
 // Windows sized from an outer size are fitted; the ones a layout gives whole (frameless, or a client
-// size, or a poster area of their own) keep theirs.
+// size) keep theirs.
 TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {
     auto band = [](const QWidget& window) {
         int bottom = 0;
@@ -141,8 +140,7 @@ TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        // The positioner takes the screen's width and height for its poster area.
-        if (fit::keepsLayoutSize(window.get()) || entry.caption == u"海报视频定位")
+        if (fit::keepsLayoutSize(window.get()))
             continue;
         EXPECT_LE(band(*window), fit::kBottomMargin)
             << entry.caption.toString().toStdString() << " " << window->height();

@@ -4,9 +4,12 @@
 #include "common/FakeServices.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
+#include "framework/ui/Fit.h"
 #include "platform/TestDoubles.h"
+#include "ui_PosterVideoPositionerWindow.h"
 #include "vorlik/BuildConfig.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -288,10 +293,12 @@ protected:
     video::PosterVideoPositionerWindow* window = nullptr;
 };
 
-TEST_F(PosterWindowTest, SpansTheScreenWithItsFieldsRectangleAndTips) {
-    const QRect screen = window->screen()->geometry();
+TEST_F(PosterWindowTest, FitsTheScreenWithItsFieldsRectangleAndTips) {
+    // The offscreen screen is narrower than the poster: the window takes its whole width.
+    const QRect screen = window->screen()->availableGeometry();
     EXPECT_EQ(window->windowTitle(), u"海报视频定位器"_qs);
-    EXPECT_EQ(window->size(), QSize(screen.width(), screen.height() - 40));
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().width();
+    EXPECT_EQ(window->frameGeometry().width(), screen.width());
     EXPECT_EQ(control<QLabel>(u"海报图片框_外面")->size(), QSize(1920, 500));
     EXPECT_EQ(poster()->parentWidget(), control<QWidget>(u"海报图片框_外面"));
     EXPECT_EQ(rectangle()->parentWidget(), poster());
@@ -308,6 +315,79 @@ TEST_F(PosterWindowTest, SpansTheScreenWithItsFieldsRectangleAndTips) {
     EXPECT_EQ(control<QComboBox>(u"视频样式组合框")->currentText(), u"样式二"_qs);
     // The window asked for the sample poster as it opened.
     EXPECT_EQ(services.requested(), QStringList{control(u"海报地址编辑框")->text()});
+}
+
+// On any screen the window stays inside the free area, every field whole and none over another, the poster
+// area scrolling to the poster's far corner; where the width allows, the fields keep the layout's places.
+TEST_F(PosterWindowTest, FitsScreensOfEverySize) {
+    QWidget designedForm;
+    Ui::PosterVideoPositionerWindow designed;
+    designed.setupUi(&designedForm);
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect screens[] = {{0, 0, 640, 480},   {0, 0, 800, 600},      {0, 0, 1024, 768}, {0, 0, 1280, 760},
+                             {0, 27, 1366, 741}, {1920, 0, 1920, 1040}, {0, 0, 2560, 1400}};
+    auto* area = window->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    for (const QRect& available : screens) {
+        SCOPED_TRACE(QStringLiteral("%1x%2+%3+%4")
+                         .arg(available.width())
+                         .arg(available.height())
+                         .arg(available.x())
+                         .arg(available.y())
+                         .toStdString());
+        window->fitInto(available, frame);
+        QCoreApplication::processEvents(); // the poster area lays out its scroll bars
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        EXPECT_THAT(fit::clippedTexts(window), ::testing::IsEmpty());
+
+        int lowest = 0;
+        const QList<QWidget*> parts = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (const QWidget* a : parts) {
+            if (a->isHidden())
+                continue;
+            EXPECT_TRUE(window->rect().contains(a->geometry())) << a->objectName().toStdString();
+            lowest = std::max(lowest, a->geometry().bottom() + 1);
+            for (const QWidget* b : parts)
+                if (a < b && !b->isHidden())
+                    EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                        << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+        }
+        EXPECT_EQ(window->height() - lowest, fit::kBottomMargin);
+
+        const QSize shown = area->viewport()->size();
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), std::max(0, 1920 - shown.width()));
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), std::max(0, 500 - shown.height()));
+        if (available.width() >= 1920 + frame.left() + frame.right())
+            EXPECT_EQ(shown, QSize(1920, 500)); // the whole poster, no scroll bars
+
+        // A caption stays with its box, a box with its unit and adjuster arrows.
+        const std::pair<QWidget*, QWidget*> together[] = {
+            {designed.定位海报地址标签, designed.海报地址编辑框},
+            {designed.定位视频地址标签, designed.视频地址编辑框},
+            {designed.定位海报宽度1, designed.定位海报宽度编辑框},
+            {designed.定位海报宽度编辑框, designed.px11},
+            {designed.视频高度, designed.定位视频高度编辑框},
+            {designed.定位视频高度编辑框, designed.px10},
+            {designed.透明标签2, designed.视频距离海报左边编辑框},
+            {designed.视频距离海报左边编辑框, designed.左边调节器下},
+            {designed.透明标签6, designed.视频距离海报顶边编辑框},
+            {designed.视频距离海报顶边编辑框, designed.顶边调节器上},
+        };
+        auto placed = [&](const QWidget* form) { return window->findChild<QWidget*>(form->objectName())->geometry(); };
+        for (auto [first, second] : together)
+            EXPECT_EQ(placed(second).topLeft() - placed(first).topLeft(), second->pos() - first->pos())
+                << second->objectName().toStdString();
+        if (window->width() >= designedForm.width()) {
+            const int shift = area->geometry().bottom() + 1 - designed.海报图片框_外面->height();
+            for (const QWidget* field : designedForm.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (field != designed.海报图片框_外面)
+                    EXPECT_EQ(placed(field), field->geometry().translated(0, shift))
+                        << field->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(PosterWindowTest, RectangleFollowsTheFields) {
