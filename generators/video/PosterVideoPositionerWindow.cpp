@@ -294,13 +294,24 @@ void PosterVideoPositionerWindow::fitInto(const QRect& available, const QMargins
 
 void PosterVideoPositionerWindow::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
-    // Fitted first with the frame the desktop was expected to give; once it is known, with that one.
-    if (!std::exchange(m_fitted, true) && !frameOf(this).isNull() && frameOf(this) != m_frame)
-        fitInto(m_available, frameOf(this));
+    fitToKnownFrame();
     // Loaded when shown rather than when built: a window built only to generate (the command line)
     // has no poster to show and no reason to reach the picture host.
     if (std::exchange(m_posterStale, false))
         m_poster.load(ui->海报地址编辑框->text());
+}
+
+void PosterVideoPositionerWindow::moveEvent(QMoveEvent* event) {
+    ToolWindow::moveEvent(event);
+    fitToKnownFrame(); // a desktop that frames the window after showing it moves it into the frame
+}
+
+void PosterVideoPositionerWindow::fitToKnownFrame() {
+    // Fitted first with the frame the desktop was expected to give; once it is known, with that one.
+    const QMargins frame = frameOf(this);
+    if (!isVisible() || frame.isNull() || std::exchange(m_fitted, true) || frame == m_frame)
+        return;
+    fitInto(m_available, frame);
 }
 
 void PosterVideoPositionerWindow::startGeneration() {

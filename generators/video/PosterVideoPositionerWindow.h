@@ -47,6 +47,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void startGeneration();
@@ -55,6 +56,7 @@ private:
     void step(QLineEdit* box, int delta, int maximum);
     void stepWith(QToolButton* button, QLineEdit* box, int delta, int maximum);
     void dragFinished();
+    void fitToKnownFrame();
 
     // Controls that stay side by side (a caption, its box and its unit), as the layout places them.
     struct Group {
