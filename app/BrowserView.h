@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QLabel;
 class QWebEngineView;
 
 namespace vorlik::app {
@@ -22,16 +23,27 @@ public:
     QUrl address() const { return m_address; }
     void reload();
     int reloadCount() const { return m_reloads; }
+    // Whether a still picture stands in the page's place (the seller works in another window).
+    bool isStandingStill() const;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createEngine();
+    void updateLifecycle();
+    void standStill();
+    void resume();
+
+    // A page that has loaded is given this long to draw itself before a picture of it is taken.
+    static constexpr int kFirstPictureMs = 500;
 
     QWebEngineView* m_view = nullptr;
+    QLabel* m_still = nullptr;
+    bool m_pageDrawn = false;
     bool m_engineRequested = false;
     QUrl m_address;
     int m_reloads = 0;

@@ -7,21 +7,58 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QRasterWindow>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
 namespace vorlik::app {
 
+class NoticeStrip::Surface : public QRasterWindow {
+public:
+    explicit Surface(const NoticeStrip& strip) : m_strip(strip) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_strip.paintFrame(p);
+    }
+
+private:
+    const NoticeStrip& m_strip;
+};
+
 NoticeStrip::NoticeStrip(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this)) {
     m_timer->setInterval(kStepMs);
     m_timer->setTimerType(Qt::CoarseTimer);
     connect(m_timer, &QTimer::timeout, this, &NoticeStrip::step);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    embedSurface();
 }
 
 NoticeStrip::~NoticeStrip() {
     m_running.request_stop();
+    if (m_surface)
+        m_surface->disconnect(this);
+}
+
+void NoticeStrip::embedSurface() {
+    // The desktop window that holds the strip's window is made anew when the main window's web view
+    // first appears, and takes the strip's window with it: the strip then embeds a new one.
+    delete m_container;
+    m_surface = new Surface(*this);
+    m_container = QWidget::createWindowContainer(m_surface, this);
+    m_container->setFocusPolicy(Qt::NoFocus);
+    m_container->setGeometry(rect());
+    m_container->show();
+    connect(m_surface, &QObject::destroyed, this, [this] {
+        m_surface = nullptr;
+        QTimer::singleShot(0, this, &NoticeStrip::embedSurface);
+    });
+}
+
+void NoticeStrip::repaintSurface() {
+    if (m_surface)
+        m_surface->update();
 }
 
 void NoticeStrip::setFetch(Fetch fetch) {
@@ -91,7 +128,7 @@ void NoticeStrip::show(const QString& html) {
     m_line = render(html, font(), height(), devicePixelRatioF());
     m_offset = width(); // enters from the right edge
     updateTimer();
-    update();
+    repaintSurface();
 }
 
 void NoticeStrip::step() {
@@ -99,14 +136,26 @@ void NoticeStrip::step() {
     m_offset -= kStepPixels;
     if (m_offset < -lineWidth)
         m_offset = width();
-    update();
+    repaintSurface();
 }
 
-void NoticeStrip::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+void NoticeStrip::paintFrame(QPainter& painter) const {
+    painter.fillRect(rect(), Qt::white);
     if (!m_line.isNull())
-        p.drawPixmap(m_offset, 0, m_line);
+        painter.drawPixmap(m_offset, 0, m_line);
+}
+
+QImage NoticeStrip::frame() const {
+    QImage image(size() * devicePixelRatioF(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    QPainter p(&image);
+    paintFrame(p);
+    return image;
+}
+
+void NoticeStrip::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_container->setGeometry(rect());
 }
 
 void NoticeStrip::updateTimer() {

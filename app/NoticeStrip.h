@@ -7,6 +7,7 @@
 #include <functional>
 #include <stop_token>
 
+class QPainter;
 class QTimer;
 
 namespace vorlik::app {
@@ -14,6 +15,11 @@ namespace vorlik::app {
 // The title area's one-line announcement: the text of the announcement page, scrolling from right to
 // left. An embedded browser repainting the page's own scroll kept a core busy all day; this draws the
 // page's text once and moves the picture, only while the strip can be seen.
+//
+// The picture moves in a window of its own inside the strip. A window that holds a web view (the main
+// window's home page) composes all of itself for every repaint of any of its widgets, which at this
+// frame rate costs a core's fifth on a desktop without a graphics card; a step of the strip's own
+// window redraws the strip alone.
 class NoticeStrip : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +40,8 @@ public:
     // The announcement as the strip shows it (plain text), and whether it is moving now.
     QString text() const { return m_text; }
     bool scrolling() const;
+    // What the strip shows now.
+    QImage frame() const;
 
     // The page's text and colours laid out in one line; empty for a page without text.
     static QPixmap render(const QString& html, const QFont& font, int height, qreal pixelRatio);
@@ -42,12 +50,17 @@ public:
     static constexpr int kStepMs = 40; // 50 px/s, as fast as the page's own scroll
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    class Surface;
+
+    void paintFrame(QPainter& painter) const;
+    void embedSurface();
+    void repaintSurface();
     void load();
     void show(const QString& html);
     void step();
@@ -63,6 +76,8 @@ private:
     QPixmap m_line;
     int m_offset = 0;
     QTimer* m_timer = nullptr;
+    Surface* m_surface = nullptr;
+    QWidget* m_container = nullptr;
 };
 
 } // namespace vorlik::app

@@ -1,12 +1,13 @@
 // What the assistant costs while nobody touches it: CPU of the program and its web-engine processes,
-// sampled from /proc over 30 s once start-up has settled, with the main window shown, minimised and
-// hidden, beside a bare web view showing a still page. Needs a display:
+// sampled from /proc over 30 s once start-up has settled, with the main window shown (active, and
+// beside another window that is active), minimised and hidden, beside a bare web view showing a still page. Needs a display:
 //
 //   xvfb-run -a -s '-screen 0 1920x1080x24' build/test/bench/bench_idle
 //
 // The main window reads its pages from the template-server address it was built with; the bundled
 // server is started there (or one already answering there is used).
 #include "app/AppServices.h"
+#include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -100,16 +102,41 @@ Program* program() {
     return g_program.get();
 }
 
+vorlik::app::BrowserView* homePage(Program* p) {
+    return p->window.findChild<vorlik::app::BrowserView*>();
+}
+
 void report(benchmark::State& state, double percent) {
     state.SetIterationTime(kSampleSeconds);
     state.counters["core_percent"] = percent;
 }
 
+// The seller has just used the main window and left it as it is: active, the home page in sight.
 void mainWindowShown(benchmark::State& state) {
     Program* p = program();
     for (auto _ : state) {
         p->window.showCentred();
+        p->window.activateWindow();
         runEvents(2);
+        if (!p->window.isActiveWindow() || homePage(p)->isStandingStill())
+            state.SkipWithError("the main window could not be made active, or its home page stands still");
+        report(state, sampleCorePercent());
+    }
+}
+
+// The seller works in another window beside it: the main window stays in sight but inactive.
+void mainWindowShownInactive(benchmark::State& state) {
+    Program* p = program();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.setGeometry(0, 0, 300, 200);
+    for (auto _ : state) {
+        p->window.showCentred();
+        other.show();
+        other.activateWindow();
+        runEvents(2);
+        if (p->window.isActiveWindow() || !homePage(p)->isStandingStill())
+            state.SkipWithError("the main window could not be made inactive, or its home page still runs");
         report(state, sampleCorePercent());
     }
 }
@@ -149,6 +176,7 @@ void bareWebViewStillPage(benchmark::State& state) {
 }
 
 BENCHMARK(mainWindowShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(mainWindowShownInactive)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(mainWindowMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(mainWindowHidden)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(bareWebViewStillPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

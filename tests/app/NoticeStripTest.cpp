@@ -40,9 +40,9 @@ TEST(NoticeStrip, ShowsThePagesTextAndMovesItOnlyWhileItCanBeSeen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.strip->text().isEmpty(); }));
     EXPECT_EQ(shown.strip->text(), QStringLiteral("【公告】欢迎使用 Vorlik装修助手！"));
     EXPECT_TRUE(shown.strip->scrolling());
-    const QImage first = shown.strip->grab().toImage();
+    const QImage first = shown.strip->frame();
     QTest::qWait(20 * NoticeStrip::kStepMs); // the text enters from the right edge
-    EXPECT_NE(shown.strip->grab().toImage(), first) << "the text moves";
+    EXPECT_NE(shown.strip->frame(), first) << "the text moves";
 
     shown.window.showMinimized();
     EXPECT_FALSE(shown.strip->scrolling()) << "minimised";
