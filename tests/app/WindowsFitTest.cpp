@@ -1,3 +1,4 @@
+#include "app/AdvertWindow.h"
 #include "app/BrowserView.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
@@ -6,8 +7,7 @@
 #include "common/FakeServices.h"
 #include "framework/ui/Fit.h"
 #include "framework/ui/ToolWindow.h"
-#include "ui_HelpWindow.h"
-#include "ui_MainWindow.h"
+#include "net/Printing.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -94,6 +94,23 @@ TEST(FitHeightToControls, LeavesTheLayoutsTopMarginUpToEightPixelsUnderTheLowest
     }
 }
 
+// The cut texts of a shown window on every page of its tab controls: a page counts only while it is shown.
+QStringList clippedOnEveryPage(QWidget* window) {
+    QStringList cut = fit::clippedTexts(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown)
+                continue;
+            tabs->setCurrentIndex(page);
+            for (const QString& text : fit::clippedTexts(window))
+                cut << tabs->objectName() + u" page "_qs + QString::number(page) + u": "_qs + text;
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return cut;
+}
+
 class EveryWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { app::BrowserView::setEngineEnabled(false); }
@@ -108,21 +125,22 @@ TEST_F(EveryWindow, ShowsEveryTextWhole) {
         std::unique_ptr<ToolWindow> window(entry.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show(); // pages of tab controls are laid out when shown
-        EXPECT_THAT(fit::clippedTexts(window.get()), IsEmpty()) << entry.caption.toString().toStdString();
+        EXPECT_THAT(clippedOnEveryPage(window.get()), IsEmpty()) << entry.caption.toString().toStdString();
     }
     app::HelpWindow help;
     help.show();
-    EXPECT_THAT(fit::clippedTexts(&help), IsEmpty()) << "help";
+    EXPECT_THAT(clippedOnEveryPage(&help), IsEmpty()) << "help";
     QTemporaryDir folder;
     app::UpdateWindow update(services, folder.filePath(app::UpdateWindow::targetFileName()));
     update.show();
-    EXPECT_THAT(fit::clippedTexts(&update), IsEmpty()) << "update";
+    EXPECT_THAT(clippedOnEveryPage(&update), IsEmpty()) << "update";
+    app::AdvertWindow advert(services, folder.filePath(u"配置.ini"_qs), app::AdvertWindow::Content{}, nullptr);
+    advert.setAttribute(Qt::WA_DeleteOnClose, false);
+    advert.show();
+    EXPECT_THAT(clippedOnEveryPage(&advert), IsEmpty()) << "advert";
     app::MainWindow main(services);
     main.show();
-    for (int page = 0; page < main.form().高级选择夹1->count(); ++page) {
-        main.form().高级选择夹1->setCurrentIndex(page);
-        EXPECT_THAT(fit::clippedTexts(&main), IsEmpty()) << "main window, page " << page;
-    }
+    EXPECT_THAT(clippedOnEveryPage(&main), IsEmpty()) << "main window";
 }
 
 // Windows sized from an outer size are fitted; the ones a layout gives whole (frameless, or a client
