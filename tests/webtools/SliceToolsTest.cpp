@@ -107,6 +107,8 @@ TEST_F(ImageAddressFixerTest, SchemeComesBackAndWebpEndingGoes) {
          u"<img src=\"https://i/a.jpg\"><a href=\"http://s/\">"_qs},
         {u"<img src='//i/a.jpg'><img src = \"//i/b.jpg\"><p style=\"background:url('//i/c.jpg')\">"_qs,
          u"<img src='//i/a.jpg'><img src = \"//i/b.jpg\"><p style=\"background:url('//i/c.jpg')\">"_qs},
+        // Taking one ending off joins the text around it into another, which goes too.
+        {u"<img src=\"//i/a.jpg__.webp.webp\">"_qs, u"<img src=\"http://i/a.jpg\">"_qs},
     };
     for (const Case& c : cases) {
         messages.messages.clear();
@@ -120,11 +122,13 @@ TEST_F(ImageAddressFixerTest, SchemeComesBackAndWebpEndingGoes) {
     }
 
     // The repaired code needs nothing the second time.
-    setText(u"修复图片地址源代码编辑框", cases[0].in);
-    click(u"修复图片地址按钮1");
-    click(u"修复图片地址按钮1");
-    EXPECT_EQ(box(), cases[0].out);
-    EXPECT_EQ(messages.last(), u"没有找到需要修复的图片地址，代码未改动，已原样复制。"_qs);
+    for (const Case& c : {cases[0], cases[4]}) {
+        setText(u"修复图片地址源代码编辑框", c.in);
+        click(u"修复图片地址按钮1");
+        click(u"修复图片地址按钮1");
+        EXPECT_EQ(box(), c.out);
+        EXPECT_EQ(messages.last(), u"没有找到需要修复的图片地址，代码未改动，已原样复制。"_qs);
+    }
 }
 
 TEST_F(ImageAddressFixerTest, EmptyIsRefusedAndClearHidesTheHint) {
@@ -298,6 +302,13 @@ TEST_F(SliceImageSwapTest, NoAddressOnOneSideLeavesTheStorageCode) {
 TEST(SlicePathConverter, PrefixAndWhichAddressesAreConverted) {
     EXPECT_EQ(webtools::SlicePathConverter::prefix(u"/home/u/桌面"_qs), u"FILE:///home/u/桌面/images/"_qs);
     EXPECT_EQ(webtools::SlicePathConverter::prefix(u"/home/u/桌面/"_qs), u"FILE:///home/u/桌面/images/"_qs);
+    EXPECT_EQ(webtools::SlicePathConverter::prefix(u"/"_qs), u"FILE:///images/"_qs);
+
+    // A folder whose name holds "images/" after a blank: its converted addresses stay as they are.
+    const QString blank = webtools::SlicePathConverter::prefix(u"/home/u/shop images/v"_qs);
+    const QString once = webtools::SlicePathConverter::convert(u"<img src=\"images/a.jpg\">"_qs, blank);
+    EXPECT_EQ(once, u"<img src=\"FILE:///home/u/shop images/v/images/a.jpg\">"_qs);
+    EXPECT_EQ(webtools::SlicePathConverter::convert(once, blank), once);
 
     const QString p = u"FILE:///d/images/"_qs;
     const Case cases[] = {
