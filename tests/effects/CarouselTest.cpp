@@ -287,8 +287,9 @@ TEST_F(CarouselTest, SaveAndLoadEveryFieldIncludingMultiLineContent) {
     EXPECT_EQ(control<QPushButton>(u"轮播载入数据按钮")->text(), u"载入成功"_qs);
     const FormState loaded = window->formState();
     for (const QString& name : saved.names()) {
-        if (name.contains(u"编辑框") && name != u"固定层宽度编辑框" && name != u"固定层高度编辑框")
+        if (name.contains(u"编辑框") && name != u"固定层宽度编辑框" && name != u"固定层高度编辑框") {
             EXPECT_EQ(loaded.text(name), saved.text(name)) << name.toStdString();
+        }
     }
     EXPECT_EQ(control<QPlainTextEdit>(u"固定层内容编辑框")->toPlainText(), content);
     EXPECT_TRUE(loaded.checked(u"五屏单选框"_qs));

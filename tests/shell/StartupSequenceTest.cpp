@@ -69,8 +69,9 @@ protected:
         sequence = std::make_unique<StartupSequence>(services, window, env);
         QSignalSpy done(sequence.get(), &StartupSequence::feedsDone);
         const StartupSequence::Result result = sequence->run();
-        if (result == StartupSequence::Result::ShowMainWindow)
+        if (result == StartupSequence::Result::ShowMainWindow) {
             EXPECT_TRUE(done.wait(20000));
+        }
         return result;
     }
     QString settings() const { return dir.filePath(QStringLiteral("配置.ini")); }
