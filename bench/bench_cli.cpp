@@ -2,7 +2,6 @@
 // `vorlik-cli generate` processes with the same values. The second benchmark reports the ratio.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -76,11 +75,3 @@ void separateProcesses(benchmark::State& state) {
 BENCHMARK(separateProcesses)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
