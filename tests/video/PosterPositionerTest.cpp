@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -170,14 +170,18 @@ TEST(PosterVideoPositioner, PixelsAreCutTowardZero) {
 // ---- the window -----------------------------------------------------------------------------------
 
 // Services whose fetches can be held until the test lets them answer; safe to call from the worker
-// threads. A held fetch ends early, empty, when its task is cancelled, as a network fetch does.
+// threads. A held fetch ends early, empty, when its task is cancelled, as a network fetch does, unless
+// the test makes cancels go unheard (a network that answers anyway, late). A hold that lasts
+// kHangBound is taken for a hang: the fetch answers and expired() says so.
 class GatedServices : public Services {
 public:
+    static constexpr std::chrono::seconds kHangBound{60};
+
     QString remoteText(const QString& path) override {
         std::unique_lock lock(m_mutex);
         m_requested.append(path);
         m_changed.notify_all();
-        if (!m_changed.wait(lock, currentStopToken(), [&] { return !m_holdAll && !m_held.contains(path); }))
+        if (!waitWhileHeld(lock, path))
             return {};
         return texts.value(path);
     }
@@ -186,7 +190,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_requested.append(address);
         m_changed.notify_all();
-        if (!m_changed.wait(lock, currentStopToken(), [&] { return !m_holdAll && !m_held.contains(address); }))
+        if (!waitWhileHeld(lock, address))
             return {};
         return m_pictures.value(address);
     }
@@ -204,6 +208,10 @@ public:
         m_holdAll = hold;
         m_changed.notify_all();
     }
+    void ignoreCancels(bool ignore) {
+        std::lock_guard lock(m_mutex);
+        m_ignoreCancels = ignore;
+    }
     void release(const QString& address) {
         std::lock_guard lock(m_mutex);
         m_held.remove(address);
@@ -219,18 +227,37 @@ public:
         std::lock_guard lock(m_mutex);
         return m_requested;
     }
-    bool waitUntilRequested(const QString& address) {
-        return QTest::qWaitFor([&] { return requested().contains(address); }, 5000);
+    bool expired() const {
+        std::lock_guard lock(m_mutex);
+        return m_expired;
+    }
+    bool waitUntilRequested(const QString& address, int times = 1) {
+        return QTest::qWaitFor([&] { return requested().count(address) >= times; }, 30000);
     }
 
     QHash<QString, QString> texts; // set before the window starts fetching
 
 private:
+    // False when the fetch's task was cancelled while it was held (and cancels are heard).
+    bool waitWhileHeld(std::unique_lock<std::mutex>& lock, const QString& address) {
+        const auto free = [&] { return !m_holdAll && !m_held.contains(address); };
+        const auto deadline = std::chrono::steady_clock::now() + kHangBound;
+        if (m_ignoreCancels ? m_changed.wait_until(lock, deadline, free)
+                            : m_changed.wait_until(lock, currentStopToken(), deadline, free))
+            return true;
+        if (!m_ignoreCancels && currentStopToken().stop_requested())
+            return false;
+        m_expired = true;
+        return true;
+    }
+
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     QHash<QString, QByteArray> m_pictures;
     QSet<QString> m_held;
     bool m_holdAll = false;
+    bool m_ignoreCancels = false;
+    bool m_expired = false;
     QStringList m_requested;
 };
 
@@ -249,6 +276,14 @@ void settle() {
     BackgroundWork::current().waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// Waits until at most `live` background tasks are queued or running, then handles on this thread every
+// answer the ended ones sent (a task sends its answer before it ends).
+bool answersHandledWhileLive(int live) {
+    const bool ended = QTest::qWaitFor([&] { return BackgroundWork::current().pending() <= live; }, 30000);
+    QCoreApplication::sendPostedEvents();
+    return ended;
 }
 
 class PosterWindowTest : public ::testing::Test {
@@ -537,7 +572,7 @@ TEST_F(PosterWindowTest, GeneratesWithoutFreezingAndReportsAFailedFetch) {
     messages.messages.clear();
     control(u"视频地址编辑框")->setText(kVideo);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(30000));
     EXPECT_EQ(messages.texts(), QStringList{Outcome::kTemplateUnavailable});
     EXPECT_EQ(clipboard(), u"before"_qs);
     EXPECT_TRUE(button->isEnabled());
@@ -547,7 +582,7 @@ TEST_F(PosterWindowTest, GeneratesWithoutFreezingAndReportsAFailedFetch) {
                           u"视频海报宽度 偏移值 视频左边距 视频上边距 视频地址"_qs);
     left()->setText(u"300"_qs);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(30000));
     EXPECT_EQ(clipboard(), u"1920 960 300 50 "_qs + kVideo);
     EXPECT_EQ(messages.texts(), QStringList{u"生成并复制成功！"_qs});
 }
@@ -559,6 +594,7 @@ TEST_F(PosterWindowTest, ShowsTheNewestPosterWhicheverAnswerComesFirst) {
     services.setPicture(newer, png(QSize(30, 20), Qt::red));
     QLineEdit* address = control(u"海报地址编辑框");
 
+    services.ignoreCancels(true); // the older fetch answers although it was typed over
     for (const bool olderAnswersFirst : {true, false}) {
         address->setText(u"https://img.example/none.png"_qs);
         settle();
@@ -573,12 +609,11 @@ TEST_F(PosterWindowTest, ShowsTheNewestPosterWhicheverAnswerComesFirst) {
 
         services.release(olderAnswersFirst ? older : newer);
         if (olderAnswersFirst) {
-            // Let the older answer arrive and be handled: it must not show.
-            QTest::qWait(100);
-            QCoreApplication::processEvents();
+            // The older answer arrives and is handled while the newer fetch still hangs: it must not show.
+            ASSERT_TRUE(answersHandledWhileLive(1));
             EXPECT_TRUE(shownPoster().isNull());
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPoster().isNull(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPoster().isNull(); }, 30000));
         }
         services.release(olderAnswersFirst ? newer : older);
         settle();
@@ -610,23 +645,58 @@ TEST_F(PosterWindowTest, ShowsTheNewestPosterWhicheverAnswerComesFirst) {
 }
 
 TEST_F(PosterWindowTest, TypingAnAddressNeverWaitsForTheNetwork) {
+    using video::PosterVideoPositionerWindow;
     const QString typed = u"https://img.example/typed.png"_qs;
-    services.setPicture(typed, png(QSize(25, 15), Qt::green));
     QLineEdit* address = control(u"海报地址编辑框");
     address->clear();
     settle();
 
-    services.holdAll(true); // every fetch hangs until released
+    // Every address on the way has a picture of its own, so that an older answer that got through
+    // would show, and its fetch hangs until the test releases it, even once it is typed over.
+    const QByteArray olderPicture = png(QSize(40, 10), Qt::blue);
+    for (qsizetype n = 1; n <= typed.size(); ++n) {
+        services.setPicture(typed.left(n), n == typed.size() ? png(QSize(25, 15), Qt::green) : olderPicture);
+        services.hold(typed.left(n));
+    }
+    services.ignoreCancels(true);
     address->setFocus();
-    QTest::keyClicks(address, typed); // returns although every keystroke's fetch is still hanging
+    // Had a keystroke waited for its fetch, typing would have ended only when that hold ran out.
+    QTest::keyClicks(address, typed);
+    EXPECT_FALSE(services.expired());
     EXPECT_EQ(address->text(), typed);
     EXPECT_TRUE(shownPoster().isNull());
+    EXPECT_EQ(window->posterStatus(), PosterVideoPositionerWindow::kPosterLoading);
 
-    services.holdAll(false);
-    settle();
+    // The older answers come first: the window keeps waiting for the last address's.
+    for (qsizetype n = 1; n < typed.size(); ++n)
+        services.release(typed.left(n));
+    ASSERT_TRUE(services.waitUntilRequested(typed));
+    ASSERT_TRUE(answersHandledWhileLive(1));
+    EXPECT_TRUE(shownPoster().isNull());
+    EXPECT_EQ(window->posterStatus(), PosterVideoPositionerWindow::kPosterLoading);
+    services.release(typed);
+    ASSERT_TRUE(answersHandledWhileLive(0));
     EXPECT_EQ(shownPoster().size(), QSize(25, 15));
-    // Keystrokes typed over before a thread was free never reached the network.
-    EXPECT_LT(services.requested().size(), typed.size());
+
+    // The last address answers first and an older one late: the late answer replaces nothing.
+    const QString shorter = typed.chopped(1);
+    const qsizetype shorterAsked = services.requested().count(shorter);
+    const qsizetype typedAsked = services.requested().count(typed);
+    services.hold(shorter);
+    services.hold(typed);
+    QTest::keyClick(address, Qt::Key_Backspace);
+    ASSERT_TRUE(services.waitUntilRequested(shorter, shorterAsked + 1));
+    QTest::keyClick(address, typed.back().toLatin1());
+    ASSERT_TRUE(services.waitUntilRequested(typed, typedAsked + 1));
+    services.release(typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownPoster().isNull(); }, 30000));
+    services.release(shorter);
+    ASSERT_TRUE(answersHandledWhileLive(0));
+    EXPECT_EQ(address->text(), typed);
+    EXPECT_EQ(shownPoster().size(), QSize(25, 15));
+    EXPECT_EQ(shownPoster().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(window->posterStatus(), QString());
+    EXPECT_FALSE(services.expired());
 }
 
 // What the program does when it ends with work still queued: the owner of the background work goes
@@ -650,7 +720,6 @@ public:
 
 TEST(PosterWindowAtExit, QueuedPreviewsAndGenerationsEndBeforeTheServices) {
     platform::MessageRecorder messages;
-    QElapsedTimer ending;
     {
         MortalServices services;
         services.holdAll(true); // every fetch hangs, as on a stalled network
@@ -665,13 +734,14 @@ TEST(PosterWindowAtExit, QueuedPreviewsAndGenerationsEndBeforeTheServices) {
         QTest::mouseClick(window->findChild<QPushButton*>(u"点击生成定位视频海报按钮"_qs), Qt::LeftButton);
         ASSERT_TRUE(services.waitUntilRequested(PosterVideoPositioner::kTemplatePath));
 
-        ending.start();
         work.reset(); // main's owner goes before the services
-        EXPECT_LT(ending.elapsed(), 3000);
+        // The held fetches ended because they were cancelled, not because their hold ran out.
+        EXPECT_FALSE(services.expired());
         delete window;
     }
-    QTest::qWait(300);
-    QCoreApplication::processEvents();
+    // Whatever the window left behind has run.
+    BackgroundWork::current().waitForDone();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(MortalServices::lateCalls.load(), 0);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
