@@ -10,6 +10,7 @@
 #include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
 #include "generators/fullscreen/ShopSignFullScreenWindow.h"
 #include "generators/fullscreen/UniversalFullScreenWindow.h"
+#include "generators/hotspot/HotSpotMapWindow.h"
 #include "generators/video/BackToTopWindow.h"
 #include "generators/video/HomeVideoPosterWindow.h"
 #include "generators/video/HotSpotBorderRemoverWindow.h"
@@ -86,7 +87,7 @@ const ToolEntry kTools[] = {
     {3, 2, 4, u"更多正在开发中按钮1", u"更多正在开发中", u"", false, nullptr},
     // page 4: activity modules
     {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, make<widgets::ActivityModuleWindow>},
-    {4, 1, 2, u"更多模块开发中按钮", u"更多模块开发中", u"", false, nullptr},
+    {4, 1, 2, u"更多模块开发中按钮", u"图片热区", u"图片热区", false, make<hotspot::HotSpotMapWindow>},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include "cli/Csv.h"
 #include "framework/Gbk.h"
 #include "framework/ui/ToolWindow.h"
+#include "generators/hotspot/HotSpotMap.h"
 #include "platform/Desktop.h"
 #include "vorlik/BuildConfig.h"
 
@@ -423,15 +424,22 @@ private:
 };
 
 int generate(const app::ToolEntry& tool, Services& services, QStringList args, const Output& o) {
-    QString button, csvPath, outDir;
+    QString button, csvPath, outDir, areasPath;
     QStringList assignments;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
-        QString* option = a == u"--button" ? &button : a == u"--csv" ? &csvPath : a == u"--out" ? &outDir : nullptr;
+        QString* option = a == u"--button" ? &button
+                          : a == u"--csv"  ? &csvPath
+                          : a == u"--out"  ? &outDir
+                          : a == u"--areas" ? &areasPath
+                                            : nullptr;
         if (option) {
             if (args.isEmpty() || args.first().isEmpty())
                 return usage(o, a + u" needs a value"_qs);
             *option = args.takeFirst();
+            // The hot-spot editor's areas are one CSV text; the file is read like NAME=@FILE.
+            if (option == &areasPath)
+                assignments.append(hotspot::HotSpotMap::kAreas + u"=@"_qs + areasPath);
         } else if (a.startsWith(u"--")) {
             return usage(o, u"unknown option: "_qs + a);
         } else {
@@ -497,6 +505,7 @@ QString usageText() {
            "       vorlik-cli fields TOOL [--json]\n"
            "       vorlik-cli generate TOOL [--button NAME] [--gbk] NAME=VALUE ...\n"
            "       vorlik-cli generate TOOL --csv FILE [--out DIR] [--button NAME] [--gbk] [NAME=VALUE ...]\n"
+           "       vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]\n"
            "       vorlik-cli --help | --version\n"
            "\n"
            "TOOL is a tile caption as `vorlik-cli list` prints it. The tool's window is built without being\n"
@@ -513,6 +522,7 @@ QString usageText() {
            "                 apply to every row. Snippets go to standard output, each after a comment line\n"
            "                 naming its row; refused rows go to standard error with their line number.\n"
            "  --out DIR      with --csv: write each row's snippet to DIR/ROW.html (or DIR/NAME.html)\n"
+           "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"
            "  --json         with fields: the controls and buttons as JSON\n"
            "\n"
            "Exit status: 0 done, 1 refused (a message on standard error), 2 a usage error.\n"_qs;

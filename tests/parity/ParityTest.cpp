@@ -15,11 +15,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -68,6 +70,23 @@ const QString kTmallItem = u"https://detail.tmall.com/item.htm?id=67890"_qs;
 const QByteArray kShopPage = "<script>g_config={shopId=456;};</script><a href=\"//x?userId=789\">";
 const QByteArray kItemPage = "<script>var g={itemId:\"12345\"};</script>";
 const QByteArray kTmallItemPage = "{\"brandId\":\"3344\",\"brandSiteId\":\"1\"}";
+
+// A picture the hot-spot editor loads to learn its size.
+QByteArray pngPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+const QString kHotSpotPicture = u"https://img.example.com/hotspot.png"_qs;
+const QString kHotSpotCode =
+    u"<img src=\"https://img.example.com/hotspot.png\" usemap=\"#m\">\r\n<map name=\"m\">\r\n"
+    "<area shape=\"rect\" coords=\"10,20,110,70\" href=\"item.taobao.com/item.htm?id=1\" target=\"_blank\" title=\"甲\">\r\n"
+    "<area shape=\"circle\" coords=\"5,5,5\" href=\"https://a.example/\">\r\n"
+    "<area shape=\"rect\" coords=\"200,100,300,200\" href=\"https://shop.example/\">\r\n</map>"_qs;
 
 const QString kPastedCrLf = u"<div class=\"a\">\r\n  <p>第一行</p>\r\n\r\n  <p>第二行</p>\r\n</div>"_qs;
 const QString kTypedLines = u"<p>甲</p>\n<p>乙</p>\n\n<p>丙</p>"_qs;
@@ -264,6 +283,13 @@ const QList<ToolRow>& rows() {
                   "data-src=\"//img.example.com/p2.jpg_50x50.jpg\">"},
           {u"http://img.example.com/p1.jpg"_qs, "JPEG1"}},
          false},
+        // Areas pasted as image-map code; the picture's size is read from the picture.
+        {u"图片热区"_qs,
+         {{{{u"图片地址"_qs, kHotSpotPicture}, {u"导入热区代码编辑框"_qs, kHotSpotCode, How::Paste}}},
+          {{{u"全屏选择框"_qs, u"1"_qs},
+            {u"图片地址"_qs, kHotSpotPicture},
+            {u"导入热区代码编辑框"_qs, kHotSpotCode, How::Paste}}}},
+         {{kHotSpotPicture, pngPicture(400, 300)}}},
         {u"代码预览器"_qs, {{{{u"预览效果内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}, {}, false},
     };
     return table;

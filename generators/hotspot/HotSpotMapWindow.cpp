@@ -1,0 +1,398 @@
+#include "generators/hotspot/HotSpotMapWindow.h"
+
+#include "framework/Services.h"
+#include "framework/ui/Fit.h"
+#include "generators/hotspot/HotSpotCanvas.h"
+#include "ui_HotSpotMapWindow.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace vorlik::hotspot {
+namespace {
+
+const QString kNewWindow = QStringLiteral("_blank");
+
+enum MergeKey { kLinkTyping = 1, kTitleTyping, kImportTyping };
+
+class AreasCommand : public QUndoCommand {
+public:
+    AreasCommand(HotSpotMapWindow* window, QList<Area> before, int selectedBefore, QList<Area> after, int selectedAfter,
+                 const QString& what, int mergeKey)
+        : QUndoCommand(what), m_window(window), m_before(std::move(before)), m_after(std::move(after)),
+          m_selectedBefore(selectedBefore), m_selectedAfter(selectedAfter), m_mergeKey(mergeKey) {}
+
+    void undo() override { m_window->setAreas(m_before, m_selectedBefore); }
+    void redo() override { m_window->setAreas(m_after, m_selectedAfter); }
+    int id() const override { return m_mergeKey; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const AreasCommand*>(other);
+        if (next->m_selectedAfter != m_selectedAfter || next->m_after.size() != m_after.size())
+            return false;
+        m_after = next->m_after;
+        return true;
+    }
+
+private:
+    HotSpotMapWindow* m_window;
+    QList<Area> m_before, m_after;
+    int m_selectedBefore, m_selectedAfter;
+    int m_mergeKey;
+};
+
+QRect rectOf(const Area& a) {
+    return QRect(a.x, a.y, a.width, a.height);
+}
+
+void place(Area& a, const QRect& r) {
+    a.x = r.x();
+    a.y = r.y();
+    a.width = r.width();
+    a.height = r.height();
+}
+
+} // namespace
+
+HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
+    : ToolWindow(services, parent), ui(std::make_unique<Ui::HotSpotMapWindow>()), m_loader(services) {
+    ui->setupUi(this);
+    fit::keepLayoutSize(this);
+    for (QWidget* hidden : {static_cast<QWidget*>(ui->图片宽度), static_cast<QWidget*>(ui->图片高度),
+                            static_cast<QWidget*>(ui->热区数据)})
+        hidden->hide();
+
+    m_canvas = new HotSpotCanvas;
+    m_canvas->setObjectName(HotSpotMap::kCanvas);
+    ui->图片滚动区->setWidget(m_canvas);
+    ui->图片滚动区->setWidgetResizable(false);
+
+    connect(m_canvas, &HotSpotCanvas::selectionChanged, this, &HotSpotMapWindow::select);
+    connect(m_canvas, &HotSpotCanvas::drawn, this, [this](const QRect& r) {
+        QList<Area> after = m_areas;
+        Area a;
+        place(a, r);
+        a.target = ui->新窗口打开选择框->isChecked() ? kNewWindow : QString();
+        after.append(a);
+        change(after, int(after.size()) - 1, QStringLiteral("画出热区"));
+        ui->热区链接编辑框->setFocus();
+    });
+    connect(m_canvas, &HotSpotCanvas::changed, this, [this](int index, const QRect& r) {
+        QList<Area> after = m_areas;
+        place(after[index], r);
+        change(after, index, QStringLiteral("移动热区"));
+    });
+    connect(m_canvas, &HotSpotCanvas::removeRequested, this, [this](int) { removeSelected(); });
+    connect(ui->热区列表, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_refreshing)
+            select(row);
+    });
+    connect(ui->热区链接编辑框, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_selected < 0)
+            return;
+        QList<Area> after = m_areas;
+        after[m_selected].link = text;
+        change(after, m_selected, QStringLiteral("修改链接"), kLinkTyping);
+    });
+    connect(ui->热区标题编辑框, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_selected < 0)
+            return;
+        QList<Area> after = m_areas;
+        after[m_selected].title = text;
+        change(after, m_selected, QStringLiteral("修改标题"), kTitleTyping);
+    });
+    connect(ui->新窗口打开选择框, &QCheckBox::clicked, this, [this](bool checked) {
+        if (m_selected < 0)
+            return;
+        QList<Area> after = m_areas;
+        after[m_selected].target = checked ? kNewWindow : QString();
+        change(after, m_selected, QStringLiteral("新窗口打开"));
+    });
+    for (QSpinBox* box : {ui->热区X数值框, ui->热区Y数值框, ui->热区宽度数值框, ui->热区高度数值框})
+        connect(box, &QSpinBox::valueChanged, this, &HotSpotMapWindow::geometryEdited);
+    connect(ui->删除热区按钮, &QPushButton::clicked, this, &HotSpotMapWindow::removeSelected);
+    connect(ui->撤销按钮, &QPushButton::clicked, &m_undo, &QUndoStack::undo);
+    connect(ui->重做按钮, &QPushButton::clicked, &m_undo, &QUndoStack::redo);
+    connect(&m_undo, &QUndoStack::canUndoChanged, ui->撤销按钮, &QWidget::setEnabled);
+    connect(&m_undo, &QUndoStack::canRedoChanged, ui->重做按钮, &QWidget::setEnabled);
+    ui->撤销按钮->setEnabled(false);
+    ui->重做按钮->setEnabled(false);
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, &m_undo, &QUndoStack::undo);
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        auto* redo = new QShortcut(keys, this);
+        connect(redo, &QShortcut::activated, &m_undo, &QUndoStack::redo);
+    }
+    // The boxes whose text belongs to the areas leave Ctrl+Z and Ctrl+Y to the window's undo stack.
+    for (QWidget* box : {static_cast<QWidget*>(ui->热区链接编辑框), static_cast<QWidget*>(ui->热区标题编辑框),
+                         static_cast<QWidget*>(ui->导入热区代码编辑框)})
+        box->installEventFilter(this);
+    for (QSpinBox* box : {ui->热区X数值框, ui->热区Y数值框, ui->热区宽度数值框, ui->热区高度数值框})
+        box->installEventFilter(this);
+
+    connect(ui->图片地址, &QLineEdit::textChanged, this, &HotSpotMapWindow::addressChanged);
+    connect(&m_loader, &PictureLoader::stateChanged, this, &HotSpotMapWindow::pictureStateChanged);
+    connect(ui->导入热区代码编辑框, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::importCode);
+    connect(ui->热区数据, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::areasTextChanged);
+    connect(this, &ToolWindow::outcomeApplied, this, &HotSpotMapWindow::afterOutcome);
+    connectAction(ui->生成热区代码按钮, [this] { generateAndCopy(); });
+
+    refresh();
+    ui->图片地址->setFocus();
+}
+
+HotSpotMapWindow::~HotSpotMapWindow() {
+    // The controls go after this object's own parts: what they signal on their way out must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    m_loader.disconnect(this);
+    m_undo.disconnect(this);
+    m_undo.clear();
+}
+
+bool HotSpotMapWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return true; // not taken by the box: the window's shortcut runs
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+void HotSpotMapWindow::change(const QList<Area>& after, int selected, const QString& what, int mergeKey) {
+    if (after == m_areas && selected == m_selected)
+        return;
+    m_undo.push(new AreasCommand(this, m_areas, m_selected, after, selected, what, mergeKey));
+}
+
+void HotSpotMapWindow::setAreas(const QList<Area>& areas, int selected) {
+    m_areas = areas;
+    m_selected = selected < m_areas.size() ? selected : -1;
+    refresh();
+}
+
+void HotSpotMapWindow::select(int index) {
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    m_canvas->setAreas(
+        [this] {
+            QList<QRect> rects;
+            for (const Area& a : m_areas)
+                rects.append(rectOf(a));
+            return rects;
+        }(),
+        m_selected);
+    m_refreshing = true;
+    ui->热区列表->setCurrentRow(m_selected);
+    m_refreshing = false;
+    showSelected();
+}
+
+void HotSpotMapWindow::refresh() {
+    m_refreshing = true;
+    QList<QRect> rects;
+    for (const Area& a : m_areas)
+        rects.append(rectOf(a));
+    m_canvas->setAreas(rects, m_selected);
+
+    ui->热区列表->clear();
+    for (qsizetype i = 0; i < m_areas.size(); ++i) {
+        const Area& a = m_areas[i];
+        QString line = QStringLiteral("%1. (%2, %3) %4×%5  ").arg(i + 1).arg(a.x).arg(a.y).arg(a.width).arg(a.height) +
+                       (a.link.isEmpty() ? QStringLiteral("（未填链接）") : a.link);
+        if (a.target == kNewWindow)
+            line += QStringLiteral("  新窗口");
+        if (!a.title.isEmpty())
+            line += QStringLiteral("  “") + a.title + QStringLiteral("”");
+        ui->热区列表->addItem(line);
+    }
+    ui->热区列表->setCurrentRow(m_selected);
+    {
+        const QSignalBlocker block(ui->热区数据);
+        ui->热区数据->setPlainText(HotSpotMap::writeAreas(m_areas));
+    }
+    m_refreshing = false;
+    showSelected();
+}
+
+void HotSpotMapWindow::showSelected() {
+    m_refreshing = true;
+    const bool any = m_selected >= 0;
+    const Area a = any ? m_areas[m_selected] : Area{};
+    const QSize picture = m_canvas->pictureSize();
+    if (ui->热区链接编辑框->text() != a.link)
+        ui->热区链接编辑框->setText(a.link);
+    if (ui->热区标题编辑框->text() != a.title)
+        ui->热区标题编辑框->setText(a.title);
+    if (any)
+        ui->新窗口打开选择框->setChecked(a.target == kNewWindow);
+    const int maxWidth = std::max(1, picture.width()), maxHeight = std::max(1, picture.height());
+    const std::pair<QSpinBox*, int> boxes[] = {
+        {ui->热区X数值框, a.x}, {ui->热区Y数值框, a.y}, {ui->热区宽度数值框, a.width}, {ui->热区高度数值框, a.height}};
+    for (const auto& [box, value] : boxes) {
+        const QSignalBlocker block(box);
+        box->setRange(0, std::max({value, box == ui->热区X数值框 || box == ui->热区宽度数值框 ? maxWidth : maxHeight}));
+        box->setValue(value);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ui->热区链接编辑框), static_cast<QWidget*>(ui->热区标题编辑框),
+                       static_cast<QWidget*>(ui->新窗口打开选择框), static_cast<QWidget*>(ui->删除热区按钮),
+                       static_cast<QWidget*>(ui->热区X数值框), static_cast<QWidget*>(ui->热区Y数值框),
+                       static_cast<QWidget*>(ui->热区宽度数值框), static_cast<QWidget*>(ui->热区高度数值框)})
+        w->setEnabled(any);
+    m_refreshing = false;
+}
+
+void HotSpotMapWindow::geometryEdited() {
+    if (m_refreshing || m_selected < 0)
+        return;
+    const QSize picture = m_canvas->pictureSize();
+    QRect r(ui->热区X数值框->value(), ui->热区Y数值框->value(), std::max(1, ui->热区宽度数值框->value()),
+            std::max(1, ui->热区高度数值框->value()));
+    if (!picture.isEmpty()) {
+        // A number that would push the area out of the picture stops at the picture's edge.
+        r.setWidth(std::min(r.width(), picture.width()));
+        r.setHeight(std::min(r.height(), picture.height()));
+        r.moveLeft(std::clamp(r.x(), 0, picture.width() - r.width()));
+        r.moveTop(std::clamp(r.y(), 0, picture.height() - r.height()));
+    }
+    QList<Area> after = m_areas;
+    place(after[m_selected], r);
+    if (after == m_areas) {
+        showSelected(); // put the boxes back to the edge
+        return;
+    }
+    change(after, m_selected, QStringLiteral("修改位置和尺寸"));
+}
+
+void HotSpotMapWindow::removeSelected() {
+    if (m_selected < 0)
+        return;
+    QList<Area> after = m_areas;
+    after.removeAt(m_selected);
+    change(after, after.isEmpty() ? -1 : std::min(m_selected, int(after.size()) - 1), QStringLiteral("删除热区"));
+    m_canvas->setFocus();
+}
+
+void HotSpotMapWindow::addressChanged() {
+    const auto address = HotSpotMap::webAddress(ui->图片地址->text());
+    if (!address && !ui->图片地址->text().trimmed().isEmpty()) {
+        m_loader.load(QString());
+        ui->图片状态标签->setText(QStringLiteral("图片地址只能是 http:// 或 https:// 开头的网络地址"));
+        return;
+    }
+    m_loader.load(address.value_or(QString()));
+}
+
+void HotSpotMapWindow::pictureStateChanged() {
+    switch (m_loader.state()) {
+    case PictureLoader::State::Empty:
+        m_canvas->setPicture(QImage());
+        ui->图片状态标签->setText(QStringLiteral("请先输入图片地址，图片会按原始尺寸显示在下面"));
+        break;
+    case PictureLoader::State::Loading:
+        ui->图片状态标签->setText(QStringLiteral("正在载入图片……"));
+        break;
+    case PictureLoader::State::Failed:
+        m_canvas->setPicture(QImage());
+        ui->图片状态标签->setText(QStringLiteral("图片载入失败，请检查图片地址"));
+        break;
+    case PictureLoader::State::Loaded: {
+        const QImage picture = m_loader.picture();
+        m_canvas->setPicture(picture);
+        ui->图片状态标签->setText(QStringLiteral("图片尺寸：%1 × %2 像素").arg(picture.width()).arg(picture.height()));
+        break;
+    }
+    }
+    refresh();
+}
+
+void HotSpotMapWindow::importCode() {
+    const QString code = ui->导入热区代码编辑框->toPlainText();
+    if (code.trimmed().isEmpty()) {
+        ui->导入提示标签->clear();
+        return;
+    }
+    const ImportedMap map = HotSpotMap::importCode(code);
+    if (map.picture.isEmpty() && map.areas.isEmpty() && map.skipped.isEmpty()) {
+        ui->导入提示标签->setText(QStringLiteral("没有找到图片热区代码（<img> 和 <area> 标签）"));
+        return;
+    }
+    if (!map.picture.isEmpty() && map.picture != ui->图片地址->text())
+        ui->图片地址->setText(map.picture);
+    if (map.width > 0 && map.height > 0) {
+        ui->图片宽度->setText(QString::number(map.width));
+        ui->图片高度->setText(QString::number(map.height));
+    }
+    QStringList said{QStringLiteral("已导入 %1 个热区").arg(map.areas.size())};
+    said += map.skipped;
+    ui->导入提示标签->setText(said.join(QStringLiteral("；")));
+    change(map.areas, map.areas.isEmpty() ? -1 : 0, QStringLiteral("导入热区代码"), kImportTyping);
+}
+
+void HotSpotMapWindow::areasTextChanged() {
+    // Only text put in from outside comes here (the command line's areas): the window's own mirror is
+    // written with signals blocked. Text that does not read stays, and the generation names its fault.
+    QString error;
+    if (const auto areas = HotSpotMap::readAreas(ui->热区数据->toPlainText(), &error)) {
+        m_areas = *areas;
+        m_selected = -1;
+        const QSignalBlocker block(ui->热区数据);
+        refresh();
+    }
+}
+
+FormState HotSpotMapWindow::withPictureSize(FormState state) const {
+    const auto address = HotSpotMap::webAddress(state.text(HotSpotMap::kPicture));
+    if (address && m_loader.state() == PictureLoader::State::Loaded && m_loader.address() == *address) {
+        state.setText(HotSpotMap::kWidth, QString::number(m_loader.picture().width()));
+        state.setText(HotSpotMap::kHeight, QString::number(m_loader.picture().height()));
+    }
+    return state;
+}
+
+std::optional<Outcome> HotSpotMapWindow::generate(const FormState& state) {
+    return m_tool->generate(withPictureSize(state), services());
+}
+
+void HotSpotMapWindow::generateAndCopy() {
+    const FormState state = formState();
+    const auto address = HotSpotMap::webAddress(state.text(HotSpotMap::kPicture));
+    if (!address || m_loader.state() != PictureLoader::State::Loading || m_loader.address() != *address) {
+        apply(*generate(state));
+        return;
+    }
+    // The picture is still on its way: its size is read from a fetch of its own, so that the copied
+    // code never waits on the preview and never carries another picture's size.
+    Services& net = services();
+    runInBackground(
+        [tool = m_tool, &net, state, picture = *address]() mutable {
+            QByteArray bytes = net.comHttpGet(picture);
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            const QSize size = QImageReader(&buffer).size();
+            if (size.isValid() && !size.isEmpty()) {
+                state.setText(HotSpotMap::kWidth, QString::number(size.width()));
+                state.setText(HotSpotMap::kHeight, QString::number(size.height()));
+            }
+            return tool->generate(state, net);
+        },
+        ui->生成热区代码按钮);
+}
+
+void HotSpotMapWindow::afterOutcome(const Outcome& outcome) {
+    // A refusal about one area shows that area, so the seller sees which one lacks what.
+    if (outcome.refused() && m_tool->refusedArea() >= 0 && m_tool->refusedArea() < m_areas.size()) {
+        const QString focus = outcome.focus;
+        select(m_tool->refusedArea());
+        if (QWidget* w = findChild<QWidget*>(focus))
+            w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace vorlik::hotspot

@@ -1,0 +1,273 @@
+#include "cli/Cli.h"
+#include "common/FakeServices.h"
+#include "generators/hotspot/HotSpotCanvas.h"
+#include "generators/hotspot/HotSpotMapWindow.h"
+#include "platform/TestDoubles.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorlik;
+using hotspot::Area;
+using hotspot::HotSpotMap;
+using hotspot::HotSpotMapWindow;
+
+namespace {
+
+const QString kPicture = u"https://img.example.com/banner.png"_qs;
+
+QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+template <class Condition> bool waitFor(Condition condition) {
+    const QDeadlineTimer deadline(20000);
+    while (!condition() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return condition();
+}
+
+class HotSpotWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services.pages.insert(kPicture, png(400, 300));
+        window = std::make_unique<HotSpotMapWindow>(services);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QGuiApplication::clipboard()->setText(kBefore);
+    }
+    void loadPicture(const QString& address = kPicture) {
+        QTest::keyClicks(box(u"图片地址"), address);
+        ASSERT_TRUE(waitFor([&] { return window->picture().state() == PictureLoader::State::Loaded; }));
+    }
+    template <class T = QLineEdit> T* box(const char16_t* name) const {
+        T* found = window->findChild<T*>(QString::fromUtf16(name));
+        EXPECT_NE(found, nullptr) << QString::fromUtf16(name).toStdString();
+        return found;
+    }
+    QWidget* canvas() const { return window->canvas(); }
+    void drag(QPoint from, QPoint to) const {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(canvas(), (from + to) / 2);
+        QTest::mouseMove(canvas(), to);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
+    }
+    QList<QRect> rects() const {
+        QList<QRect> out;
+        for (const Area& a : window->areas())
+            out.append(QRect(a.x, a.y, a.width, a.height));
+        return out;
+    }
+    void generate() const { QTest::mouseClick(box<QPushButton>(u"生成热区代码按钮"), Qt::LeftButton); }
+    static QString clipboard() { return QGuiApplication::clipboard()->text(); }
+
+    static inline const QString kBefore = u"before"_qs;
+    fakes::FakeServices services;
+    platform::MessageRecorder messages;
+    std::unique_ptr<HotSpotMapWindow> window;
+};
+
+TEST_F(HotSpotWindow, ShowsThePictureAtItsRealSizeInAScrollingArea) {
+    EXPECT_EQ(window->windowTitle(), u"图片热区"_qs);
+    services.pages.insert(u"https://img.example.com/detail.png"_qs, png(1920, 5000));
+    QTest::keyClicks(box(u"图片地址"), u"img.example.com/missing.png"_qs);
+    ASSERT_TRUE(waitFor([&] { return window->picture().state() == PictureLoader::State::Failed; }));
+    EXPECT_EQ(box<QLabel>(u"图片状态标签")->text(), u"图片载入失败，请检查图片地址"_qs);
+
+    box(u"图片地址")->clear();
+    loadPicture(u"https://img.example.com/detail.png"_qs);
+    EXPECT_EQ(box<QLabel>(u"图片状态标签")->text(), u"图片尺寸：1920 × 5000 像素"_qs);
+    EXPECT_EQ(canvas()->size(), QSize(1920, 5000));
+    auto* scroll = box<QScrollArea>(u"图片滚动区");
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(HotSpotWindow, DrawMoveResizeKeysAndDeleteStayInsideThePicture) {
+    loadPicture();
+    drag({10, 20}, {110, 70});
+    EXPECT_EQ(rects(), (QList<QRect>{{10, 20, 100, 50}}));
+    EXPECT_EQ(window->selectedArea(), 0);
+    EXPECT_EQ(window->areas().first().target, u"_blank"_qs);
+
+    // Drawn past the picture's corner: it stops at the edge.
+    drag({350, 250}, {480, 390});
+    EXPECT_EQ(rects().last(), QRect(350, 250, 50, 50));
+    // A click without a drag draws nothing and selects what it hits.
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, {200, 200});
+    EXPECT_EQ(rects().size(), 2);
+    EXPECT_EQ(window->selectedArea(), -1);
+
+    drag({50, 40}, {60, 45}); // move the first
+    EXPECT_EQ(rects().first(), QRect(20, 25, 100, 50));
+    drag({60, 45}, {-500, -500}); // thrown out of the top left corner
+    EXPECT_EQ(rects().first(), QRect(0, 0, 100, 50));
+    drag({100, 50}, {150, 80}); // the bottom right handle
+    EXPECT_EQ(rects().first(), QRect(0, 0, 150, 80));
+    drag({150, 80}, {900, 900}); // resized beyond the picture
+    EXPECT_EQ(rects().first(), QRect(0, 0, 400, 300));
+    drag({400, 300}, {150, 80});
+    EXPECT_EQ(rects().first(), QRect(0, 0, 150, 80));
+    EXPECT_EQ(box<QSpinBox>(u"热区宽度数值框")->value(), 150);
+
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Right);
+    QTest::keyClick(canvas(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(rects().first(), QRect(1, 10, 150, 80));
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(canvas(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(rects().first(), QRect(250, 10, 150, 80));
+
+    box<QSpinBox>(u"热区Y数值框")->setValue(290); // typed numbers stop at the edge too
+    EXPECT_EQ(rects().first(), QRect(250, 220, 150, 80));
+
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    EXPECT_EQ(rects(), (QList<QRect>{{350, 250, 50, 50}}));
+}
+
+TEST_F(HotSpotWindow, UndoAndRedoEveryChange) {
+    loadPicture();
+    QList<QList<Area>> states{window->areas()};
+    auto record = [&] { states.append(window->areas()); };
+    drag({10, 10}, {60, 60});
+    record();
+    QTest::keyClicks(box(u"热区链接编辑框"), u"https://a.example/"_qs); // one step for the typed link
+    record();
+    QTest::mouseClick(box<QCheckBox>(u"新窗口打开选择框"), Qt::LeftButton, {}, {7, 12});
+    record();
+    drag({30, 30}, {40, 50});
+    record();
+    drag({100, 100}, {150, 120});
+    record();
+    canvas()->setFocus();
+    QTest::keyClick(canvas(), Qt::Key_Left);
+    record();
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    record();
+    ASSERT_EQ(states.size(), 8);
+    EXPECT_EQ(states[2].first().link, u"https://a.example/"_qs);
+    EXPECT_EQ(states[3].first().target, QString());
+
+    for (qsizetype i = states.size() - 2; i >= 0; --i) {
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->areas(), states[i]) << i;
+    }
+    for (qsizetype i = 1; i < states.size(); ++i) {
+        QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(window->areas(), states[i]) << i;
+    }
+    // Ctrl+Z in the link box is the window's undo too.
+    QTest::keyClick(box(u"热区链接编辑框"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->areas(), states[6]);
+}
+
+TEST_F(HotSpotWindow, CopiesTheMapAndRefusesAnAreaWithoutLink) {
+    loadPicture();
+    drag({10, 20}, {110, 70});
+    QTest::keyClicks(box(u"热区链接编辑框"), u"item.taobao.com/item.htm?id=1"_qs);
+    QTest::keyClicks(box(u"热区标题编辑框"), u"新品"_qs);
+    drag({200, 100}, {300, 200});
+    generate();
+    EXPECT_EQ(messages.texts(), QStringList{u"请输入第2个热区的链接地址"_qs});
+    EXPECT_EQ(clipboard(), kBefore);
+    EXPECT_EQ(window->selectedArea(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), box(u"热区链接编辑框"));
+
+    QTest::keyClicks(box(u"热区链接编辑框"), u"https://shop.example/"_qs);
+    QTest::mouseClick(box<QCheckBox>(u"新窗口打开选择框"), Qt::LeftButton, {}, {7, 12});
+    messages.messages.clear();
+    generate();
+    ASSERT_EQ(messages.texts(), QStringList{u"生成热区代码并复制成功！快CTRL+V粘贴到店铺吧！"_qs});
+    const QString code = clipboard();
+    const QString name = code.section(u"usemap=\"#"_qs, 1).section(u'"', 0, 0);
+    EXPECT_EQ(code,
+              u"<img src=\"https://img.example.com/banner.png\" width=\"400\" height=\"300\" usemap=\"#"_qs + name +
+                  u"\" border=\"0\">\r\n<map name=\""_qs + name +
+                  u"\">\r\n<area shape=\"rect\" coords=\"10,20,110,70\" href=\"https://item.taobao.com/item.htm?id=1\" "
+                  "target=\"_blank\" title=\"新品\" style=\"outline:none;\">\r\n"
+                  "<area shape=\"rect\" coords=\"200,100,300,200\" href=\"https://shop.example/\" "
+                  "style=\"outline:none;\">\r\n</map>"_qs);
+
+    // Pasted back into a fresh window, the same areas come back and one of them can be moved.
+    HotSpotMapWindow again(services);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    again.findChild<QPlainTextEdit*>(u"导入热区代码编辑框"_qs)->setPlainText(code);
+    QList<Area> expected = window->areas();
+    expected[0].link = u"https://item.taobao.com/item.htm?id=1"_qs;
+    EXPECT_EQ(again.areas(), expected);
+    EXPECT_EQ(again.findChild<QLineEdit*>(u"图片地址"_qs)->text(), kPicture);
+    EXPECT_EQ(again.findChild<QLabel*>(u"导入提示标签"_qs)->text(), u"已导入 2 个热区"_qs);
+    again.undoStack().undo();
+    EXPECT_TRUE(again.areas().isEmpty());
+}
+
+TEST_F(HotSpotWindow, ImportNamesSkippedShapes) {
+    box<QPlainTextEdit>(u"导入热区代码编辑框")
+        ->setPlainText(u"<img src=\"https://img.example.com/banner.png\" usemap=\"#m\"><map name=\"m\">"
+                       "<area shape=\"circle\" coords=\"5,5,5\" href=\"https://a.example/\">"
+                       "<area shape=\"rect\" coords=\"1,2,3,4\" href=\"https://b.example/\"></map>"_qs);
+    EXPECT_EQ(box<QLabel>(u"导入提示标签")->text(),
+              u"已导入 1 个热区；第1个热区是 circle 形状，只能导入矩形，已跳过"_qs);
+    EXPECT_EQ(rects(), (QList<QRect>{{1, 2, 2, 2}}));
+}
+
+// The command line gives what the window gives, with the picture's size read from the picture, or
+// given when the picture cannot be fetched.
+TEST_F(HotSpotWindow, CommandLineWithAreasFileGivesTheWindowsBytes) {
+    loadPicture();
+    drag({10, 20}, {110, 70});
+    QTest::keyClicks(box(u"热区链接编辑框"), u"https://a.example/"_qs);
+    QTest::keyClicks(box(u"热区标题编辑框"), u"甲, \"乙\""_qs);
+    generate();
+    const QString fromWindow = clipboard();
+
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(u"areas.csv"_qs));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(u"x,y,width,height,link,target,title\r\n10,20,100,50,https://a.example/,_blank,\"甲, \"\"乙\"\"\"\r\n"_qs
+                  .toUtf8());
+    csv.close();
+    auto run = [&](QStringList extra, QByteArray* out, QByteArray* err) {
+        return cli::run(QStringList{u"generate"_qs, u"图片热区"_qs} + extra, services,
+                        {[out](const QByteArray& b) { *out += b; }, [err](const QByteArray& b) { *err += b; }});
+    };
+    QByteArray out, err;
+    EXPECT_EQ(run({u"图片地址="_qs + kPicture, u"--areas"_qs, csv.fileName()}, &out, &err), cli::kOk)
+        << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out), fromWindow);
+
+    const QString offline = u"https://img.example.com/not-here.png"_qs;
+    out.clear();
+    err.clear();
+    EXPECT_EQ(run({u"图片地址="_qs + offline, u"--areas"_qs, csv.fileName(), u"图片宽度=400"_qs, u"图片高度=300"_qs},
+                  &out, &err),
+              cli::kOk)
+        << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out), QString(fromWindow).replace(kPicture, offline));
+
+    out.clear();
+    err.clear();
+    EXPECT_EQ(run({u"图片地址="_qs + offline, u"--areas"_qs, csv.fileName()}, &out, &err), cli::kRefused);
+    EXPECT_EQ(QString::fromUtf8(err), u"图片还没有载入，无法得知图片的尺寸，请检查图片地址\n"_qs);
+    EXPECT_TRUE(out.isEmpty());
+}
+
+} // namespace
