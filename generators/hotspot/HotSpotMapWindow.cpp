@@ -361,7 +361,7 @@ std::optional<Outcome> HotSpotMapWindow::generate(const FormState& state) {
 }
 
 void HotSpotMapWindow::generateAndCopy() {
-    const FormState state = formState();
+    FormState state = formState();
     const auto address = HotSpotMap::webAddress(state.text(HotSpotMap::kPicture));
     if (!address || m_loader.state() != PictureLoader::State::Loading || m_loader.address() != *address) {
         apply(*generate(state));

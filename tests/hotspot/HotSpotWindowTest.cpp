@@ -8,6 +8,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QImage>
