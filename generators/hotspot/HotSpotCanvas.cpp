@@ -19,7 +19,7 @@ constexpr int kClickSlack = 3;
 HotSpotCanvas::HotSpotCanvas(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
+    resize(0, 0); // nothing to show until a picture comes
 }
 
 void HotSpotCanvas::setPicture(const QImage& picture) {

@@ -121,12 +121,16 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     connect(&m_undo, &QUndoStack::canRedoChanged, ui->重做按钮, &QWidget::setEnabled);
     ui->撤销按钮->setEnabled(false);
     ui->重做按钮->setEnabled(false);
-    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    auto* undo = new QShortcut(this);
+    undo->setKeys(QKeySequence::Undo);
     connect(undo, &QShortcut::activated, &m_undo, &QUndoStack::undo);
-    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Redo), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
-        auto* redo = new QShortcut(keys, this);
-        connect(redo, &QShortcut::activated, &m_undo, &QUndoStack::redo);
-    }
+    // Ctrl+Y as well as the desktop's own redo keys; one shortcut, so that no key is claimed twice.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    auto* redo = new QShortcut(this);
+    redo->setKeys(redoKeys);
+    connect(redo, &QShortcut::activated, &m_undo, &QUndoStack::redo);
     // The boxes whose text belongs to the areas leave Ctrl+Z and Ctrl+Y to the window's undo stack.
     for (QWidget* box : {static_cast<QWidget*>(ui->热区链接编辑框), static_cast<QWidget*>(ui->热区标题编辑框),
                          static_cast<QWidget*>(ui->导入热区代码编辑框)})
