@@ -42,6 +42,16 @@ QByteArray png(int width, int height) {
     return bytes;
 }
 
+// Key by key; characters beyond ASCII arrive as an input method delivers them.
+void type(QWidget* box, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 template <class Condition> bool waitFor(Condition condition) {
     const QDeadlineTimer deadline(20000);
     while (!condition() && !deadline.hasExpired())
@@ -154,7 +164,7 @@ TEST_F(HotSpotWindow, UndoAndRedoEveryChange) {
     auto record = [&] { states.append(window->areas()); };
     drag({10, 10}, {60, 60});
     record();
-    QTest::keyClicks(box(u"热区链接编辑框"), u"https://a.example/"_qs); // one step for the typed link
+    type(box(u"热区链接编辑框"), u"https://a.example/"_qs); // one step for the typed link
     record();
     QTest::mouseClick(box<QCheckBox>(u"新窗口打开选择框"), Qt::LeftButton, {}, {7, 12});
     record();
@@ -187,8 +197,8 @@ TEST_F(HotSpotWindow, UndoAndRedoEveryChange) {
 TEST_F(HotSpotWindow, CopiesTheMapAndRefusesAnAreaWithoutLink) {
     loadPicture();
     drag({10, 20}, {110, 70});
-    QTest::keyClicks(box(u"热区链接编辑框"), u"item.taobao.com/item.htm?id=1"_qs);
-    QTest::keyClicks(box(u"热区标题编辑框"), u"新品"_qs);
+    type(box(u"热区链接编辑框"), u"item.taobao.com/item.htm?id=1"_qs);
+    type(box(u"热区标题编辑框"), u"新品"_qs);
     drag({200, 100}, {300, 200});
     generate();
     EXPECT_EQ(messages.texts(), QStringList{u"请输入第2个热区的链接地址"_qs});
@@ -196,7 +206,7 @@ TEST_F(HotSpotWindow, CopiesTheMapAndRefusesAnAreaWithoutLink) {
     EXPECT_EQ(window->selectedArea(), 1);
     EXPECT_EQ(QApplication::focusWidget(), box(u"热区链接编辑框"));
 
-    QTest::keyClicks(box(u"热区链接编辑框"), u"https://shop.example/"_qs);
+    type(box(u"热区链接编辑框"), u"https://shop.example/"_qs);
     QTest::mouseClick(box<QCheckBox>(u"新窗口打开选择框"), Qt::LeftButton, {}, {7, 12});
     messages.messages.clear();
     generate();
@@ -239,8 +249,8 @@ TEST_F(HotSpotWindow, ImportNamesSkippedShapes) {
 TEST_F(HotSpotWindow, CommandLineWithAreasFileGivesTheWindowsBytes) {
     loadPicture();
     drag({10, 20}, {110, 70});
-    QTest::keyClicks(box(u"热区链接编辑框"), u"https://a.example/"_qs);
-    QTest::keyClicks(box(u"热区标题编辑框"), u"甲, \"乙\""_qs);
+    type(box(u"热区链接编辑框"), u"https://a.example/"_qs);
+    type(box(u"热区标题编辑框"), u"甲, \"乙\""_qs);
     generate();
     const QString fromWindow = clipboard();
 
