@@ -91,20 +91,18 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
         if (!m_refreshing)
             select(row);
     });
-    connect(ui->热区链接编辑框, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_selected < 0)
-            return;
-        QList<Area> after = m_areas;
-        after[m_selected].link = text;
-        change(after, m_selected, QStringLiteral("修改链接"), kLinkTyping);
-    });
-    connect(ui->热区标题编辑框, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_selected < 0)
-            return;
-        QList<Area> after = m_areas;
-        after[m_selected].title = text;
-        change(after, m_selected, QStringLiteral("修改标题"), kTitleTyping);
-    });
+    // Typing into one box is one step of the undo stack.
+    const auto textBox = [this](QLineEdit* box, QString Area::*field, const QString& what, int mergeKey) {
+        connect(box, &QLineEdit::textEdited, this, [this, field, what, mergeKey](const QString& text) {
+            if (m_selected < 0)
+                return;
+            QList<Area> after = m_areas;
+            after[m_selected].*field = text;
+            change(after, m_selected, what, mergeKey);
+        });
+    };
+    textBox(ui->热区链接编辑框, &Area::link, QStringLiteral("修改链接"), kLinkTyping);
+    textBox(ui->热区标题编辑框, &Area::title, QStringLiteral("修改标题"), kTitleTyping);
     connect(ui->新窗口打开选择框, &QCheckBox::clicked, this, [this](bool checked) {
         if (m_selected < 0)
             return;
@@ -215,6 +213,7 @@ void HotSpotMapWindow::refresh() {
         if (!a.title.isEmpty())
             line += QStringLiteral("  “") + a.title + QStringLiteral("”");
         ui->热区列表->addItem(line);
+        ui->热区列表->item(int(i))->setToolTip(line); // a long link runs past the list's edge
     }
     ui->热区列表->setCurrentRow(m_selected);
     {
@@ -230,8 +229,10 @@ void HotSpotMapWindow::showSelected() {
     const bool any = m_selected >= 0;
     const Area a = any ? m_areas[m_selected] : Area{};
     const QSize picture = m_canvas->pictureSize();
-    if (ui->热区链接编辑框->text() != a.link)
+    if (ui->热区链接编辑框->text() != a.link) {
         ui->热区链接编辑框->setText(a.link);
+        ui->热区链接编辑框->setCursorPosition(0); // the host, not the end of a long query, is what tells links apart
+    }
     if (ui->热区标题编辑框->text() != a.title)
         ui->热区标题编辑框->setText(a.title);
     if (any)

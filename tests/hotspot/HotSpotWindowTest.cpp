@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 #include "common/FakeServices.h"
+#include "common/Pictures.h"
+#include "common/Typing.h"
 #include "generators/hotspot/HotSpotCanvas.h"
 #include "generators/hotspot/HotSpotMapWindow.h"
 #include "platform/TestDoubles.h"
@@ -9,14 +11,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -32,25 +34,7 @@ namespace {
 
 const QString kPicture = u"https://img.example.com/banner.png"_qs;
 
-QByteArray png(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// Key by key; characters beyond ASCII arrive as an input method delivers them.
-void type(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using vorlik::testing::type;
 
 template <class Condition> bool waitFor(Condition condition) {
     const QDeadlineTimer deadline(20000);
@@ -62,7 +46,7 @@ template <class Condition> bool waitFor(Condition condition) {
 class HotSpotWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        services.pages.insert(kPicture, png(400, 300));
+        services.pages.insert(kPicture, vorlik::testing::pngPicture(400, 300));
         window = std::make_unique<HotSpotMapWindow>(services);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
@@ -102,7 +86,7 @@ protected:
 
 TEST_F(HotSpotWindow, ShowsThePictureAtItsRealSizeInAScrollingArea) {
     EXPECT_EQ(window->windowTitle(), u"图片热区"_qs);
-    services.pages.insert(u"https://img.example.com/detail.png"_qs, png(1920, 5000));
+    services.pages.insert(u"https://img.example.com/detail.png"_qs, vorlik::testing::pngPicture(1920, 5000));
     QTest::keyClicks(box(u"图片地址"), u"img.example.com/missing.png"_qs);
     ASSERT_TRUE(waitFor([&] { return window->picture().state() == PictureLoader::State::Failed; }));
     EXPECT_EQ(box<QLabel>(u"图片状态标签")->text(), u"图片载入失败，请检查图片地址"_qs);

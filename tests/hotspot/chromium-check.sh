@@ -1,7 +1,8 @@
 #!/bin/sh
 # Opens image-map code made by `vorlik-cli generate 图片热区` over a 950 x 500 picture in headless Chromium
-# and asks, at the centre of each area, which element the browser hits there: it must be that area, with
-# its link. Run by hand (Chromium is not a build or test dependency): tests/hotspot/chromium-check.sh [CLI]
+# (a 1920 x 1080 window, so every area is in view) and asks, at the centre of each area, which element the
+# browser hits there: it must be that area, with its link. Run by hand (Chromium is not a build or test
+# dependency): tests/hotspot/chromium-check.sh [CLI]
 set -eu
 cli=${1:-build/dev/cli/vorlik-cli}
 dir=$(mktemp -d)
@@ -37,7 +38,7 @@ onload = () => {
 </script></body></html>
 JS
     } >"$dir/page.html"
-    result=$(chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=3000 --dump-dom \
+    result=$(chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=3000 --window-size=1920,1080 --dump-dom \
         "file://$dir/page.html" 2>/dev/null | grep -o 'data-result="[^"]*"')
     echo "全屏=$full: $result"
     case $result in *MISS*|'') status=1 ;; esac

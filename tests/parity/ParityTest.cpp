@@ -4,6 +4,8 @@
 #include "app/ToolLauncher.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
+#include "common/Pictures.h"
+#include "common/Typing.h"
 #include "framework/ui/ToolWindow.h"
 #include "generators/widgets/MobileCouponLink.h"
 #include "platform/Paths.h"
@@ -15,13 +17,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -71,16 +71,8 @@ const QByteArray kShopPage = "<script>g_config={shopId=456;};</script><a href=\"
 const QByteArray kItemPage = "<script>var g={itemId:\"12345\"};</script>";
 const QByteArray kTmallItemPage = "{\"brandId\":\"3344\",\"brandSiteId\":\"1\"}";
 
-// A picture the hot-spot editor loads to learn its size.
-QByteArray pngPicture(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+// The hot-spot editor loads its picture to learn its size.
+using vorlik::testing::pngPicture;
 const QString kHotSpotPicture = u"https://img.example.com/hotspot.png"_qs;
 const QString kHotSpotCode =
     u"<img src=\"https://img.example.com/hotspot.png\" usemap=\"#m\">\r\n<map name=\"m\">\r\n"
@@ -309,15 +301,7 @@ QWidget* control(ToolWindow& window, const QString& name) {
     return nullptr;
 }
 
-// Typing, key by key; characters beyond ASCII arrive as an input method delivers them, as key text.
-void type(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(box, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using vorlik::testing::type;
 
 // Puts one value into the shown window as a seller does.
 void enterAsSeller(ToolWindow& window, const Entry& e) {
