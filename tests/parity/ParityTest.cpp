@@ -2,6 +2,7 @@
 // does it (clicks, typing, pasting, choosing, the action button) and once through `vorlik-cli generate`.
 // Both must deliver the same bytes. A tool without a row here fails: add one when you add a tool.
 #include "app/ToolLauncher.h"
+#include "check/Check.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
 #include "common/Pictures.h"
@@ -533,6 +534,43 @@ TEST(ParityBatch, RowsWithBackgroundWorkMatchSingleRuns) {
             expected += '\n';
     }
     EXPECT_EQ(QString::fromUtf8(out), QString::fromUtf8(expected));
+}
+
+
+// What every tool makes from the values above passes the snippet check without an 错误 (at the
+// full-screen width: some of the snippets are full-screen code).
+TEST(ParityCheck, OurSnippetsHaveNoErrors) {
+    vorlik::testing::LoopbackTemplates services;
+    QTemporaryDir folders;
+    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
+    platform::overrideProgramDir(folders.path());
+    const auto restore = qScopeGuard([] {
+        platform::overrideDesktopDir({});
+        platform::overrideProgramDir({});
+    });
+    for (const ToolRow& row : rows()) {
+        if (!row.copies)
+            continue;
+        for (const auto& [address, page] : row.pages)
+            services.pages.insert(address, page);
+        for (const Case& c : row.cases) {
+            QStringList args = {u"generate"_qs, row.tool};
+            if (!c.button.isEmpty())
+                args << u"--button"_qs << c.button;
+            for (const Entry& e : c.entries)
+                args << e.control + u'=' + e.value;
+            QByteArray out, err;
+            ASSERT_EQ(cli::run(args, services,
+                               {[&](const QByteArray& b) { out += b; }, [&](const QByteArray& b) { err += b; }}),
+                      cli::kOk)
+                << row.tool.toStdString() << ": " << err.toStdString();
+            const QString snippet = QString::fromUtf8(out);
+            for (const check::Finding& f : check::run(snippet, 1920))
+                EXPECT_NE(f.severity, check::Severity::Error)
+                    << row.tool.toStdString() << " " << c.button.toStdString() << " " << f.line << ":" << f.column
+                    << ": " << f.message.toStdString() << "\n  at: " << snippet.mid(f.offset, 80).toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,325 @@
+#include "check/Check.h"
+
+#include "check/Context.h"
+#include "framework/Gbk.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <memory>
+
+namespace vorlik::check {
+
+// ---- reporting ------------------------------------------------------------------------------------
+
+bool Context::admit() {
+    if (countInRule < kMaxPerRule) {
+        ++countInRule;
+        return true;
+    }
+    ++dropped[QByteArray(currentRule)];
+    return false;
+}
+
+void Context::reportBytes(Severity severity, qsizetype offset, qsizetype length, const QString& message,
+                          const QString& fix) {
+    if (admit())
+        raws.append({Finding{severity, QString::fromLatin1(currentRule), 1, 1, offset, length, message, fix}, true});
+}
+
+void Context::reportText(Severity severity, qsizetype offset, qsizetype length, const QString& message,
+                         const QString& fix) {
+    if (admit())
+        raws.append({Finding{severity, QString::fromLatin1(currentRule), 1, 1, offset, length, message, fix}, false});
+}
+
+namespace {
+
+// ---- positions ------------------------------------------------------------------------------------
+
+// Turns the byte offsets of `utf8` (which is `text` in UTF-8) into QString offsets, in one pass over
+// the bytes for all of them. An offset inside a character moves to the character's start.
+void bytesToText(const QByteArray& utf8, std::vector<qsizetype*>& offsets) {
+    std::sort(offsets.begin(), offsets.end(), [](qsizetype* a, qsizetype* b) { return *a < *b; });
+    qsizetype units = 0, byte = 0, lastStartUnits = 0;
+    const qsizetype size = utf8.size();
+    for (qsizetype* offset : offsets) {
+        const qsizetype target = std::clamp<qsizetype>(*offset, 0, size);
+        while (byte < target) {
+            const auto lead = uchar(utf8[byte]);
+            lastStartUnits = units;
+            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            units += length == 4 ? 2 : 1;
+            byte += length;
+        }
+        // Overshot: the target lies inside the last character.
+        *offset = byte > target ? lastStartUnits : units;
+    }
+}
+
+// Fills line and column (characters) of every finding, in one pass over the text.
+void placeLines(const QString& text, QList<Finding*>& findings) {
+    std::sort(findings.begin(), findings.end(), [](Finding* a, Finding* b) { return a->offset < b->offset; });
+    int line = 1, column = 1;
+    qsizetype i = 0;
+    for (Finding* f : findings) {
+        while (i < f->offset && i < text.size()) {
+            const QChar c = text[i];
+            if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
+                ++line;
+                column = 1;
+            } else if (c != u'\r' && !(c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
+                ++column;
+            }
+            ++i;
+        }
+        f->line = line;
+        f->column = column;
+    }
+}
+
+// ---- limits before parsing ------------------------------------------------------------------------
+
+bool isNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':';
+}
+
+bool startsWithNoCase(QByteArrayView bytes, qsizetype at, QByteArrayView word) {
+    return at + word.size() <= bytes.size() && slice(bytes, at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Elements that never nest into each other however often they are opened: void elements, and those
+// whose next sibling closes them. Counting them would call flat, hand-written code deep.
+bool nests(QByteArrayView name) {
+    static const char* const flat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
+                                       "param", "source", "track", "wbr", "p", "li", "dt", "dd", "option",
+                                       "optgroup", "tr", "td", "th", "thead", "tbody", "tfoot", "colgroup",
+                                       "caption", "rb", "rt", "rtc", "rp", "a", "html", "head", "body", "image",
+                                       "frame", "keygen", "basefont", "bgsound", "nobr", "button", "!doctype"};
+    for (const char* f : flat)
+        if (name.compare(QByteArrayView(f), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+// How deep the elements of `utf8` nest, estimated from its tags in one pass: each kind of element
+// counts the start tags not yet closed by an end tag of its own kind. The parser itself takes time
+// that grows with the square of the depth, so this runs first. Returns the byte offset of the start
+// tag that goes past `limit`, or -1.
+qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
+    const QByteArrayView bytes(utf8);
+    QHash<QByteArray, int> open;
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const qsizetype lt = bytes.indexOf('<', i);
+        if (lt < 0)
+            break;
+        if (startsWithNoCase(bytes, lt, "<!--")) {
+            const qsizetype end = bytes.indexOf("-->", lt + 4);
+            i = end < 0 ? n : end + 3;
+            continue;
+        }
+        const bool closing = lt + 1 < n && bytes[lt + 1] == '/';
+        qsizetype nameStart = lt + (closing ? 2 : 1), nameEnd = nameStart;
+        while (nameEnd < n && isNameChar(bytes[nameEnd]))
+            ++nameEnd;
+        if (nameEnd == nameStart || !((bytes[nameStart] | 0x20) >= 'a' && (bytes[nameStart] | 0x20) <= 'z')) {
+            i = lt + 1;
+            continue;
+        }
+        const QByteArray name = slice(bytes, nameStart, nameEnd - nameStart).toByteArray().toLower();
+        // The end of the tag, past quoted attribute values.
+        qsizetype j = nameEnd;
+        char quote = 0;
+        for (; j < n; ++j) {
+            const char c = bytes[j];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        i = j + 1;
+        if (closing) {
+            auto it = open.find(name);
+            if (it != open.end() && it.value() > 0) {
+                --it.value();
+                --depth;
+            }
+            continue;
+        }
+        // The content of these is text, whatever it looks like.
+        static const char* const raw[] = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
+                                          "noframes", "plaintext"};
+        for (const char* r : raw) {
+            if (name == r) {
+                const QByteArray close = "</" + name;
+                qsizetype end = i;
+                while ((end = bytes.indexOf('<', end)) >= 0 && !startsWithNoCase(bytes, end, close))
+                    ++end;
+                i = end < 0 ? n : end;
+                break;
+            }
+        }
+        if (!nests(name))
+            continue;
+        ++open[name];
+        if (++depth > limit)
+            return lt;
+    }
+    return -1;
+}
+
+// Zero characters, or mostly characters that no text holds, mean the bytes were no text at all.
+qsizetype binaryAt(const QString& text) {
+    const qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        return zero;
+    qsizetype odd = 0;
+    for (const QChar c : text)
+        if (c == QChar::ReplacementCharacter || (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' &&
+                                                 c != u'\f'))
+            ++odd;
+    return text.size() >= 16 && odd * 10 > text.size() ? 0 : -1;
+}
+
+struct GumboDeleter {
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+// The parser's own error records begin with their kind and position; the rest of the record is not
+// part of the library's interface, so nothing beyond the position is read.
+struct ErrorHead {
+    int type;
+    GumboSourcePosition position;
+};
+
+// Every node, in document order, without recursion (snippets may nest deep).
+void collectNodes(const GumboNode* root, std::vector<const GumboNode*>& elements, std::vector<const GumboNode*>& texts) {
+    std::vector<const GumboNode*> stack{root};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE && node->type != GUMBO_NODE_DOCUMENT) {
+            texts.push_back(node);
+            continue;
+        }
+        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                                                        : node->v.element.children;
+        if (node->type != GUMBO_NODE_DOCUMENT)
+            elements.push_back(node);
+        for (unsigned i = children.length; i-- > 0;)
+            stack.push_back(static_cast<const GumboNode*>(children.data[i]));
+    }
+}
+
+QList<Finding> resolve(Context& context) {
+    for (auto it = context.dropped.cbegin(); it != context.dropped.cend(); ++it) {
+        context.raws.append({Finding{Severity::Hint, QString::fromLatin1(it.key()), 1, 1, 0, 0,
+                                     QStringLiteral("同类问题还有 %1 处没有列出：先改好上面列出的，再检查一次。")
+                                         .arg(it.value())},
+                             false});
+    }
+    std::vector<qsizetype*> byteOffsets;
+    for (Context::Raw& raw : context.raws) {
+        if (!raw.bytes)
+            continue;
+        // The end moves with the start, so that the length is counted in characters too.
+        raw.finding.length += raw.finding.offset;
+        byteOffsets.push_back(&raw.finding.offset);
+        byteOffsets.push_back(&raw.finding.length);
+    }
+    bytesToText(context.utf8, byteOffsets);
+    QList<Finding> findings;
+    findings.reserve(context.raws.size());
+    for (Context::Raw& raw : context.raws) {
+        Finding f = std::move(raw.finding);
+        if (raw.bytes)
+            f.length -= f.offset;
+        f.offset = std::clamp<qsizetype>(f.offset, 0, context.text.size());
+        f.length = std::clamp<qsizetype>(f.length, 0, context.text.size() - f.offset);
+        findings.append(std::move(f));
+    }
+    QList<Finding*> pointers;
+    for (Finding& f : findings)
+        pointers.append(&f);
+    placeLines(context.text, pointers);
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        return std::pair(a.length == 0 && a.message.startsWith(u"同类"), a.offset) <
+               std::pair(b.length == 0 && b.message.startsWith(u"同类"), b.offset);
+    });
+    return findings;
+}
+
+} // namespace
+
+QList<Finding> run(const QString& html, int moduleWidth) {
+    const QByteArray utf8 = html.size() > kMaxCharacters ? QByteArray() : html.toUtf8();
+    Context context{html, utf8, moduleWidth};
+    auto single = [&](const char* rule, qsizetype offset, const QString& message) {
+        context.currentRule = rule;
+        context.reportText(Severity::Error, offset, 0, message);
+        return resolve(context);
+    };
+    if (html.size() > kMaxCharacters)
+        return tooLarge();
+    if (const qsizetype at = binaryAt(html); at >= 0)
+        return single("not-text", at,
+                      QStringLiteral("这不像网页代码（含有空字符或大量无法识别的字符，可能是二进制文件或编码不对），没有检查。"));
+    if (const qsizetype at = tooDeepAt(utf8, kMaxDepth); at >= 0) {
+        context.currentRule = "too-deep";
+        context.reportBytes(Severity::Error, at, 1,
+                            QStringLiteral("标签嵌套超过 %1 层：浏览器不会照这样排版，多半是缺了结束标签；其余检查已跳过。")
+                                .arg(kMaxDepth));
+        return resolve(context);
+    }
+
+    GumboOptions options = kGumboDefaultOptions;
+    // The snippet goes into a block of the shop page, not into a page of its own.
+    options.fragment_context = GUMBO_TAG_DIV;
+    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+    // Each error keeps a copy of the open elements; a bound keeps broken input from filling memory.
+    options.max_errors = 1000;
+    const std::unique_ptr<GumboOutput, GumboDeleter> output(
+        gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size())));
+    context.output = output.get();
+    collectNodes(output->document, context.elements, context.texts);
+    for (unsigned i = 0; i < output->errors.length; ++i)
+        context.errorOffsets.push_back(static_cast<const ErrorHead*>(output->errors.data[i])->position.offset);
+
+    for (const Rule& rule : rules()) {
+        context.currentRule = rule.id;
+        context.countInRule = 0;
+        rule.apply(context);
+    }
+    return resolve(context);
+}
+
+QList<Finding> tooLarge() {
+    return {Finding{Severity::Error, QStringLiteral("too-large"), 1, 1, 0, 0,
+                    QStringLiteral("代码超过 %1 个字符，没有检查：这样长的代码店铺编辑器也放不下，请分成几个模块。")
+                        .arg(kMaxCharacters)}};
+}
+
+QString severityText(Severity severity) {
+    return severity == Severity::Error ? QStringLiteral("错误") : QStringLiteral("提示");
+}
+
+bool hasErrors(const QList<Finding>& findings) {
+    return std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
+}
+
+Snippet read(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return {text.startsWith(QChar::ByteOrderMark) ? text.mid(1) : text, false};
+    return {gbk::decode(bytes), true};
+}
+
+} // namespace vorlik::check

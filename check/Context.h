@@ -1,0 +1,70 @@
+#pragma once
+
+// What a rule sees: the input, its UTF-8 bytes as the parser read them, the parsed tree flattened
+// into document order, and a place to report. Rules report in byte offsets of the UTF-8 bytes (where
+// the parser's positions point) or in QString offsets of the input; `run` turns both into lines and
+// columns the seller sees.
+#include "check/Check.h"
+
+#include <gumbo.h>
+
+#include <QByteArray>
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+namespace vorlik::check {
+
+// A part of `v`, clamped to it.
+inline QByteArrayView slice(QByteArrayView v, qsizetype from, qsizetype length = -1) {
+    from = qBound<qsizetype>(0, from, v.size());
+    if (length < 0 || length > v.size() - from)
+        length = v.size() - from;
+    return v.sliced(from, length);
+}
+
+// An address of the snippet: an attribute's, or a url(...) in its CSS.
+struct Address {
+    enum class Kind { Link, Picture, Frame, Media, StyleSheet, Script, Other };
+    QString value;        // as the browser reads it
+    qsizetype offset = 0; // bytes of the address in the input, without quotes
+    qsizetype length = 0;
+    bool exact = true; // the input holds `value` as it stands (no character references)
+    Kind kind = Kind::Other;
+};
+
+struct Context {
+    const QString& text;
+    const QByteArray& utf8;
+    int moduleWidth = 950;
+    GumboOutput* output = nullptr;
+    std::vector<const GumboNode*> elements; // every element, in document order
+    std::vector<const GumboNode*> texts;    // text, white space, comments and CDATA
+    std::vector<unsigned> errorOffsets;     // byte offsets of the parser's own errors
+
+    // One raw finding before its position is resolved.
+    struct Raw {
+        Finding finding;
+        bool bytes = true; // offset/length are byte offsets of `utf8` (else QString offsets)
+    };
+    QList<Raw> raws;
+    std::optional<QList<Address>> addresses; // found once, for the rules that look at addresses
+    const char* currentRule = "";
+    QHash<QByteArray, int> dropped; // per rule: findings beyond kMaxPerRule
+    int countInRule = 0;
+
+    void reportBytes(Severity severity, qsizetype offset, qsizetype length, const QString& message,
+                     const QString& fix = {});
+    void reportText(Severity severity, qsizetype offset, qsizetype length, const QString& message,
+                    const QString& fix = {});
+
+    // Byte offset of a view into `utf8` (gumbo's pieces point into the buffer it was given).
+    qsizetype offsetOf(const char* data) const { return data - utf8.constData(); }
+    QByteArrayView bytes(qsizetype offset, qsizetype length) const { return slice(utf8, offset, length); }
+
+private:
+    bool admit();
+};
+
+} // namespace vorlik::check
