@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/CheckCommand.h"
 
 #include "app/ToolLauncher.h"
 #include "cli/Csv.h"
@@ -505,8 +506,9 @@ QString usageText() {
            "       vorlik-cli fields TOOL [--json]\n"
            "       vorlik-cli generate TOOL [--button NAME] [--gbk] NAME=VALUE ...\n"
            "       vorlik-cli generate TOOL --csv FILE [--out DIR] [--button NAME] [--gbk] [NAME=VALUE ...]\n"
-           "       vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]\n"
-           "       vorlik-cli --help | --version\n"
+           "       vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]\n"_qs +
+           checkUsage() +
+           u"       vorlik-cli --help | --version\n"
            "\n"
            "TOOL is a tile caption as `vorlik-cli list` prints it. The tool's window is built without being\n"
            "shown; its controls are set in the order given, as a seller's typing, ticking and choosing would\n"
@@ -523,9 +525,12 @@ QString usageText() {
            "                 naming its row; refused rows go to standard error with their line number.\n"
            "  --out DIR      with --csv: write each row's snippet to DIR/ROW.html (or DIR/NAME.html)\n"
            "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"
-           "  --json         with fields: the controls and buttons as JSON\n"
+           "  --json         with fields: the controls and buttons as JSON; with check: the findings as JSON\n"
+           "  check          the snippet check of FILE (or standard input): one `line:column: 严重度: message`\n"
+           "                 per finding; --width is the module the code goes into (950 by default)\n"
            "\n"
-           "Exit status: 0 done, 1 refused (a message on standard error), 2 a usage error.\n"_qs;
+           "Exit status: 0 done, 1 refused (a message on standard error) or, for check, any 错误, 2 a usage\n"
+           "error.\n"_qs;
 }
 
 int run(const QStringList& arguments, Services& services, const Streams& streams) {
@@ -563,6 +568,8 @@ int run(const QStringList& arguments, Services& services, const Streams& streams
             o.outLine(u"vorlik-cli "_qs + QString::fromUtf8(config::kVersion));
             return kOk;
         }
+        if (command == u"check")
+            return check(args, streams, o.gbk());
         if (command == u"list")
             return args.isEmpty() ? list(o) : usage(o, u"list takes no arguments"_qs);
         if (command != u"fields" && command != u"generate")
