@@ -1,4 +1,5 @@
 #include "app/NoticeStrip.h"
+#include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,12 @@ struct Shown {
 TEST(NoticeStrip, ShowsThePagesTextAndMovesItOnlyWhileItCanBeSeen) {
     Shown shown;
     shown.strip->setAddress(QUrl(QStringLiteral("http://127.0.0.1:9/ruanjian/1.9/gonggao.html")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.strip->text().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.strip->text().isEmpty(); }, 30000));
     EXPECT_EQ(shown.strip->text(), QStringLiteral("【公告】欢迎使用 Vorlik装修助手！"));
     EXPECT_TRUE(shown.strip->scrolling());
     const QImage first = shown.strip->frame();
-    QTest::qWait(20 * NoticeStrip::kStepMs); // the text enters from the right edge
-    EXPECT_NE(shown.strip->frame(), first) << "the text moves";
+    // The text enters from the right edge.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.strip->frame() != first; }, 30000)) << "the text moves";
 
     shown.window.showMinimized();
     EXPECT_FALSE(shown.strip->scrolling()) << "minimised";
@@ -57,11 +58,13 @@ TEST(NoticeStrip, ShowsThePagesTextAndMovesItOnlyWhileItCanBeSeen) {
 TEST(NoticeStrip, AFailedReloadKeepsTheTextItShows) {
     Shown shown;
     shown.strip->setAddress(QUrl(QStringLiteral("http://127.0.0.1:9/gonggao.html")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.strip->text().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.strip->text().isEmpty(); }, 30000));
     shown.answer.clear();
     shown.strip->reload();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.fetches == 2; }));
-    QTest::qWait(50);
+    // The failed read has ended and whatever it sent back has been handled.
+    vorlik::BackgroundWork::current().waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shown.fetches, 2);
     EXPECT_EQ(shown.strip->reloadCount(), 1);
     EXPECT_EQ(shown.strip->text(), QStringLiteral("【公告】欢迎使用 Vorlik装修助手！"));
     EXPECT_TRUE(shown.strip->scrolling());

@@ -48,6 +48,8 @@ public:
     // The answer to targets without a route (default: 404).
     void setFallback(const QByteArray& rawResponse);
     void setSilent(bool silent);
+    // Connections a silent server has taken so far.
+    int silentConnections() const { return m_silentConnections; }
     void hold(const QByteArray& target);
 
     // Every request received so far, oldest first.
@@ -74,6 +76,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<int> m_silentConnections{0};
     mutable std::mutex m_mutex;
     QHash<QByteArray, QByteArray> m_routes;
     QList<QByteArray> m_holds;
@@ -202,6 +205,7 @@ inline void LoopbackServer::run() {
             continue;
         if (m_silent) {
             m_heldOpen.push_back(client); // closed by the destructor, after the client gave up
+            ++m_silentConnections;
             continue;
         }
         if (serve(client))

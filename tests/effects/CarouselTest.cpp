@@ -296,7 +296,7 @@ TEST_F(CarouselTest, SaveAndLoadEveryFieldIncludingMultiLineContent) {
     EXPECT_EQ(control(u"固定层高度编辑框")->text(), u"400"_qs); // the loaded height is mirrored while on
 
     // The captions come back after three seconds.
-    QTRY_COMPARE_WITH_TIMEOUT(control<QPushButton>(u"轮播载入数据按钮")->text(), u"载入数据"_qs, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QPushButton>(u"轮播载入数据按钮")->text(), u"载入数据"_qs, 30000);
     EXPECT_EQ(control<QPushButton>(u"轮播保存数据按钮")->text(), u"保存数据"_qs);
 }
 

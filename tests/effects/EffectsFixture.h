@@ -15,7 +15,7 @@ protected:
         this->messages.messages.clear();
         QSignalSpy done(this->window, &vorlik::ToolWindow::backgroundWorkDone);
         this->click(button);
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(30000));
     }
     // A click that the form checks refuse at once, without a fetch.
     void clickRefused(const char16_t* button) {

@@ -86,8 +86,8 @@ TEST(Behaviours, SelectAllOnClick) {
     behaviour::selectAllOnClick(f.other);
     f.other->setText(u"http://x"_qs);
     QTest::mouseClick(f.other, Qt::LeftButton);
-    QTest::qWait(1);
-    EXPECT_EQ(f.other->selectedText(), u"http://x"_qs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.other->selectedText() == u"http://x"_qs; }, 30000))
+        << f.other->selectedText().toStdString();
 }
 
 TEST(Behaviours, ImageAddressGuardRefusesCode) {
@@ -109,8 +109,8 @@ TEST(Behaviours, LinksOpenTheirAddress) {
     platform::BrowserRecorder browser;
     behaviour::flashingLink(f.hint, u"http://help.example/thread"_qs);
     const QString before = f.hint->styleSheet();
-    QTest::qWait(250);
-    EXPECT_NE(f.hint->styleSheet(), before); // the colours change on the window's timer
+    // The colours change on the window's timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.hint->styleSheet() != before; }, 30000));
     QTest::mouseClick(f.hint, Qt::LeftButton);
     EXPECT_EQ(browser.opened, QStringList{u"http://help.example/thread"_qs});
 }

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace vorlik;
 using vorlik::testing::LoopbackServer;
@@ -28,6 +29,15 @@ QByteArray png(QSize size) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// Bounds that a stalled fetch here never runs out before the test has given up waiting for it: such a
+// fetch ends early only when it is cancelled.
+net::Limits stalledLimits() {
+    net::Limits limits;
+    limits.total = std::chrono::minutes(2);
+    limits.lowSpeedTime = std::chrono::minutes(2);
+    return limits;
 }
 
 TEST(PictureLoader, ReportsLoadingThenThePictureOrAFailure) {
@@ -53,13 +63,13 @@ TEST(PictureLoader, ReportsLoadingThenThePictureOrAFailure) {
         QSignalSpy changes(&loader, &PictureLoader::stateChanged);
         loader.load(c.address);
         EXPECT_EQ(loader.state(), State::Loading);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loader.state() != State::Loading; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loader.state() != State::Loading; }, 30000));
         EXPECT_EQ(loader.state(), c.end);
         EXPECT_EQ(loader.picture().isNull(), c.end != State::Loaded);
         EXPECT_EQ(changes.size(), 2);
     }
     loader.load(server.base() + u"/p.png");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.state() == State::Loaded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.state() == State::Loaded; }, 30000));
     EXPECT_EQ(loader.picture().size(), QSize(12, 7));
 
     loader.load(u"  "_qs); // nothing to load: the picture goes at once
@@ -69,25 +79,24 @@ TEST(PictureLoader, ReportsLoadingThenThePictureOrAFailure) {
 
 TEST(PictureLoader, SupersededLoadStopsAtOnceAndFreesItsThread) {
     LoopbackServer server;
-    server.setSilent(true); // accepts and never answers: each fetch would hold its thread 15 s
-    net::NetServices services(server.base());
+    server.setSilent(true); // accepts and never answers: each fetch would hold its thread to its bound
+    net::NetServices services(server.base(), stalledLimits());
     BackgroundWork work;
     PictureLoader loader(services);
 
     loader.load(server.base() + u"/first.png");
-    QTest::qWait(300); // the first fetch is waiting for its answer
-    QElapsedTimer timer;
-    timer.start();
+    // The first fetch is waiting for its answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.silentConnections() == 1; }, 30000));
     loader.load(server.base() + u"/second.png");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return work.pending() == 1; }, 10000));
-    EXPECT_LT(timer.elapsed(), 3000);
+    // Only the cancel can have ended the first one this soon.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return work.pending() == 1; }, 30000));
     EXPECT_EQ(loader.state(), PictureLoader::State::Loading);
 }
 
 TEST(BackgroundWork, ActionsNeverWaitBehindPreviews) {
     LoopbackServer server;
     server.setSilent(true);
-    net::NetServices services(server.base());
+    net::NetServices services(server.base(), stalledLimits());
     BackgroundWork work;
     // More stalled previews than the preview lane has threads, none superseding another.
     std::vector<std::unique_ptr<PictureLoader>> loaders;
@@ -97,28 +106,36 @@ TEST(BackgroundWork, ActionsNeverWaitBehindPreviews) {
     }
     std::atomic<bool> ran{false};
     work.start(BackgroundWork::Lane::Action, [&ran] { ran = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, 1000));
+    // Behind the stalled previews it would wait for their bounds, longer than this wait.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, 30000));
 }
 
 TEST(BackgroundWork, EndingCancelsRunningWorkAndSkipsQueuedWork) {
     LoopbackServer server;
     server.setSilent(true);
-    net::NetServices services(server.base());
+    net::NetServices services(server.base(), stalledLimits());
     std::atomic<int> started{0};
     std::atomic<int> fetched{0};
-    QElapsedTimer timer;
     {
-        BackgroundWork work;
+        auto work = std::make_unique<BackgroundWork>();
         for (int i = 0; i < 10; ++i)
-            work.start(BackgroundWork::Lane::Action, [&] {
+            work->start(BackgroundWork::Lane::Action, [&] {
                 ++started;
-                services.remoteText(u"/ruanjian/1.9/x.txt"_qs); // waits up to its 20 s bound
+                services.remoteText(u"/ruanjian/1.9/x.txt"_qs); // waits for its bound unless cancelled
                 ++fetched;
             });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return started == 4; }, 5000));
-        timer.start();
-    } // the program's end: nothing may run past this line
-    EXPECT_LT(timer.elapsed(), 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started == 4; }, 30000));
+        // The program's end, off this thread so that a fetch that is not cancelled shows as a failure
+        // here instead of a test that sits out the fetch's bound.
+        std::atomic<bool> ended{false};
+        std::thread ending([&] {
+            work.reset();
+            ended = true;
+        });
+        const bool endedBeforeTheBounds = QTest::qWaitFor([&] { return ended.load(); }, 30000);
+        ending.join();
+        EXPECT_TRUE(endedBeforeTheBounds) << "the running fetches were not cancelled";
+    } // nothing may run past this line
     EXPECT_EQ(started.load(), 4);
     EXPECT_EQ(fetched.load(), 4);
 

@@ -200,8 +200,7 @@ TEST_F(LayeredFixedBackgroundTest, ExampleLabelAndFlashingHelpLink) {
     auto* link = control<QLabel>(u"多层固定背景超级链接框1"_qs);
     EXPECT_EQ(link->text(), u"不会用点这里？"_qs);
     const QString before = link->styleSheet();
-    QTest::qWait(250);
-    EXPECT_NE(link->styleSheet(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return link->styleSheet() != before; }, 30000)); // it flashes
 
     QTest::mouseClick(control<QLabel>(u"透明标签2"_qs), Qt::LeftButton);
     QTest::mouseClick(link, Qt::LeftButton);

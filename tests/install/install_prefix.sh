@@ -34,14 +34,14 @@ grep -q '^通用全屏代码' <<< "$tools" || fail "installed vorlik-cli list: $
 "$prefix/bin/vorlik-template-server" --host 127.0.0.1 --port 0 > "$home/server.out" 2>&1 &
 server_pid=$!
 port=
-for _ in $(seq 100); do
+for _ in $(seq 300); do # up to 30 s: only a server that never starts takes that long
     port=$(grep -oE '[0-9]{2,5}' "$home/server.out" | tail -n 1 || true)
     [ -n "$port" ] && break
     sleep 0.1
 done
 [ -n "$port" ] || fail "the installed server printed no port: $(cat "$home/server.out")"
 expected=$(md5sum < "$prefix/share/vorlik-template-server/content/ruanjian/1.9/xiaochu_jianxi.txt")
-served=$(curl -sf --max-time 5 "http://127.0.0.1:$port/ruanjian/1.9/xiaochu_jianxi.txt" | md5sum)
+served=$(curl -sf --max-time 30 "http://127.0.0.1:$port/ruanjian/1.9/xiaochu_jianxi.txt" | md5sum)
 [ "$expected" = "$served" ] || fail "the installed server does not serve its installed content"
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
 

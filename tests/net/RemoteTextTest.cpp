@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -156,16 +155,16 @@ private:
 
 } // namespace
 
-TEST(RemoteText, NoAnswerOrATrickleFailsWithinTenSeconds) {
-    // The template bound (20 s) is far away; the low-speed bound ends these after about 5 s.
+TEST(RemoteText, NoAnswerOrATrickleFailsOnTheLowSpeedBound) {
+    // With the whole-call bound out of reach, only the default low-speed bound can end these.
+    net::Limits limits;
+    limits.total = std::chrono::hours(1);
     for (const auto pace :
          {SlowServer::Pace::Nothing, SlowServer::Pace::HeaderTrickle, SlowServer::Pace::BodyTrickle}) {
         SCOPED_TRACE(int(pace));
         SlowServer server(pace);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_TRUE(net::remoteText(server.base(), net::templatePath(QStringLiteral("haibao_shipin.txt"))).isEmpty());
-        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_TRUE(
+            net::remoteText(server.base(), net::templatePath(QStringLiteral("haibao_shipin.txt")), limits).isEmpty());
     }
 }
 

@@ -321,10 +321,16 @@ void enterAsSeller(ToolWindow& window, const Entry& e) {
         QTest::mouseClick(combo, Qt::LeftButton);
         QAbstractItemView* list = combo->view();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-        // An open list ignores a release that comes as quick as the second click of a double-click.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // An open list ignores a release that comes as quick as the second click of a double-click:
+        // the item is clicked until the list takes the click and closes.
         const QRect item = list->visualRect(list->model()->index(index, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (list->isVisible())
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                return !list->isVisible();
+            },
+            30000));
         ASSERT_EQ(combo->currentIndex(), index);
         return;
     }
@@ -367,7 +373,7 @@ QAbstractButton* buttonFor(ToolWindow& window, const QString& name) {
 }
 
 void waitForBackgroundWork(ToolWindow& window) {
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(60000);
     while (window.pendingWork() > 0 && !deadline.hasExpired())
         QTest::qWait(10);
     ASSERT_EQ(window.pendingWork(), 0) << "background work did not finish";

@@ -41,15 +41,18 @@ public:
             arguments << QStringLiteral("--root") << root;
         arguments << more;
         m_process.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM), arguments);
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
+        if (!m_process.waitForStarted(30000))
             return;
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000))
+                return;
         // "... on http://127.0.0.1:PORT/"
         const QByteArray line = m_process.readLine().trimmed();
         m_base = QString::fromLatin1(line.mid(line.lastIndexOf(" http://") + 1)).chopped(1);
     }
     ~RunningServer() {
         m_process.terminate();
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(30000);
     }
     const QString& base() const { return m_base; }
     quint16 port() const { return quint16(m_base.section(u':', -1).toUInt()); }
@@ -59,11 +62,11 @@ public:
     QByteArray raw(const QByteArray& target) const {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port());
-        if (!socket.waitForConnected(3000))
+        if (!socket.waitForConnected(30000))
             return {};
         socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
         QByteArray answer;
-        while (socket.waitForReadyRead(3000))
+        while (socket.waitForReadyRead(30000)) // until the server closes the connection
             answer += socket.readAll();
         return answer;
     }
@@ -265,7 +268,7 @@ TEST(TemplateServer, UnwritableCounterFolderIsSaidAtStartAndPagesAreStillServed)
     EXPECT_TRUE(server.raw("/page.txt").endsWith("PAGE"));
     EXPECT_TRUE(server.raw("/count2/count.asp?id=1024").startsWith("HTTP/1.1 500"));
     server.process().terminate();
-    server.process().waitForFinished(5000);
+    server.process().waitForFinished(30000);
     EXPECT_TRUE(server.process().readAllStandardError().contains("visit counts cannot be stored"));
 }
 
@@ -287,20 +290,20 @@ TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
     }
     std::atomic<bool> done{false};
     std::thread trickle([&] {
-        for (int round = 0; round < 100 && !done; ++round) { // at most 20 s
+        while (!done) { // for as long as the real request waits
             for (int fd : slow)
                 ::send(fd, "a", 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    // A real request meanwhile, given far longer than it needs but less than the slow clients last.
+    // A real request meanwhile, answered while the slow clients hang on.
     const int fd = connectTo(server.port());
     ASSERT_GE(fd, 0);
     const char request[] = "GET /page.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
     QByteArray answer;
     pollfd watch{fd, POLLIN, 0};
-    for (int waited = 0; waited < 10 && !answer.endsWith("PAGE"); ++waited) {
+    for (int waited = 0; waited < 30 && !answer.endsWith("PAGE"); ++waited) {
         if (::poll(&watch, 1, 1000) <= 0)
             continue;
         char buffer[4096];
@@ -325,7 +328,7 @@ TEST(TemplateServer, SecondServerOnAHeldPortExitsWithOne) {
     second.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM),
                  {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                   QString::number(first.port())});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAllStandardError().contains("cannot listen on"));
@@ -337,7 +340,7 @@ TEST(TemplateServer, TakenPortIsAClearErrorAndStopsCleanlyOnTerminate) {
     process.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM),
                   {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                    QString::number(holder.port())});
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains(
@@ -346,7 +349,7 @@ TEST(TemplateServer, TakenPortIsAClearErrorAndStopsCleanlyOnTerminate) {
     RunningServer running;
     ASSERT_FALSE(running.base().isEmpty());
     running.process().terminate();
-    ASSERT_TRUE(running.process().waitForFinished(5000));
+    ASSERT_TRUE(running.process().waitForFinished(30000));
     EXPECT_EQ(running.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(running.process().exitCode(), 0);
 }

@@ -97,14 +97,15 @@ TEST_F(AdvertWindowTest, ClickOnThePictureOpensOnlyWebPages) {
 
 TEST_F(AdvertWindowTest, DecliningStoresTheDayAtOnceThenFadesAway) {
     QPointer<AdvertWindow> advert = open();
+    // Only lower bounds on this clock: a loaded machine makes the fade later, never sooner.
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(advert->form().不再显示按钮, Qt::LeftButton);
     EXPECT_EQ(vorlik::platform::ini::read(settings(), QStringLiteral("软件配置"), QStringLiteral("不再显示广告")),
               QStringLiteral("3.7"));
     EXPECT_TRUE(advert->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(advert && advert->windowOpacity() < 1.0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(advert && advert->windowOpacity() < 1.0, 30000);
     EXPECT_GE(clock.elapsed(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(advert.isNull(), 3000); // closed and gone after the 51 steps
+    QTRY_VERIFY_WITH_TIMEOUT(advert.isNull(), 30000); // closed and gone after the 51 steps
     EXPECT_GE(clock.elapsed(), 1000 + 51 * 15);
 }

@@ -71,5 +71,5 @@ TEST(HelpWindow, OpensOnceFromTheGearAndBringsBackAHiddenMainWindow) {
     window.hide();
     help->close();
     EXPECT_TRUE(window.isVisible());
-    QTRY_COMPARE(window.helpWindow(), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(window.helpWindow(), nullptr, 30000);
 }

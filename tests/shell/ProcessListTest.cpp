@@ -29,7 +29,7 @@ public:
     }
     bool start() {
         auto p = std::make_unique<QProcess>();
-        p->start(m_program, {QStringLiteral("30")});
+        p->start(m_program, {QStringLiteral("3600")}); // outlives the test however slow; killed at its end
         const bool started = p->waitForStarted();
         m_running.push_back(std::move(p));
         return started;

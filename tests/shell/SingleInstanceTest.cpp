@@ -33,13 +33,13 @@ TEST(SingleInstance, SecondStartAsksTheRunningCopyToShowItsWindow) {
     ASSERT_TRUE(running.listen());
     QSignalSpy shown(&running, &SingleInstance::showRequested);
     EXPECT_TRUE(SingleInstance::wakeRunningCopy(name));
-    ASSERT_TRUE(shown.wait(3000));
+    ASSERT_TRUE(shown.wait(30000));
 
     // A second listener under the same name does not take the socket from the live copy.
     SingleInstance second(name);
     EXPECT_FALSE(second.listen());
     EXPECT_TRUE(SingleInstance::wakeRunningCopy(name));
-    EXPECT_TRUE(shown.wait(3000));
+    EXPECT_TRUE(shown.wait(30000));
 }
 
 TEST(SingleInstance, SocketLeftByAKilledCopyIsTakenOver) {
@@ -58,7 +58,7 @@ TEST(SingleInstance, SocketLeftByAKilledCopyIsTakenOver) {
     ASSERT_TRUE(fresh.listen());
     QSignalSpy shown(&fresh, &SingleInstance::showRequested);
     EXPECT_TRUE(SingleInstance::wakeRunningCopy(name));
-    EXPECT_TRUE(shown.wait(3000));
+    EXPECT_TRUE(shown.wait(30000));
 }
 
 TEST(ProgramIcon, DrawnAtEverySizeAndUsedByTheMainWindow) {

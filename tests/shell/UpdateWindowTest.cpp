@@ -54,7 +54,7 @@ public:
     // Runs the window until it closes itself; false when it did not within the time.
     bool runToEnd(UpdateWindow& window) {
         QSignalSpy closed(&window, &UpdateWindow::closed);
-        return closed.wait(10000) || closed.count() > 0;
+        return closed.wait(30000) || closed.count() > 0;
     }
 
     LoopbackServer server;
@@ -154,7 +154,13 @@ TEST_F(UpdateWindowTest, ClosingWhileDownloadingStopsAndLeavesNoFile) {
     server.route("/ruanjian/xiazai_url.txt", LoopbackServer::response(200, (silent.base() + u"/new.exe").toLatin1()));
     auto window = makeWindow();
     window->show();
-    QTest::qWait(300);
+    // The download has started, is waiting for its answer, and the window shows its progress.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return silent.silentConnections() == 1 &&
+                   window->form().透明标签1->text() == QStringLiteral("正在下载新版软件，已完成0% ");
+        },
+        30000));
     EXPECT_TRUE(window->download().isRunning());
     // Until the file is whole and verified nothing lies under the program's name: a program killed
     // now leaves at most the partial file behind.

@@ -28,7 +28,7 @@ protected:
     void generateAndWait() {
         QSignalSpy done(window, &ToolWindow::backgroundWorkDone);
         click(u"点击生成按钮1");
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(done.wait(30000));
     }
 
     fakes::FakeServices services;
