@@ -1,15 +1,122 @@
 #include "app/BrowserView.h"
 
+#include "app/WebEngineModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+
+QT_BEGIN_NAMESPACE
+// Qt's own setter of the context that every OpenGL context of the program shares (exported by QtGui,
+// declared only in its private headers).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace vorlik::app {
 namespace {
+
 bool s_engineEnabled = true;
+QString s_moduleFile;
+
+constexpr const char* kModuleName = "vorlik-web.so";
+
+// The engine module is opened once per program, for every view that asks.
+struct ModuleLoad {
+    enum class State { NotOpened, Opening, Ready, Failed };
+    State state = State::NotOpened;
+    WebEngineModule* module = nullptr;
+    QList<QPointer<BrowserView>> waiting;
+};
+
+ModuleLoad& moduleLoad() {
+    static ModuleLoad load;
+    return load;
 }
+
+QStringList moduleCandidates() {
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList files;
+    if (!s_moduleFile.isEmpty())
+        files << s_moduleFile;
+    files << dir + u'/' + QLatin1String(kModuleName)
+          << QDir::cleanPath(dir + QStringLiteral("/" VORLIK_WEB_MODULE_FROM_BINDIR "/") + QLatin1String(kModuleName));
+    return files;
+}
+
+// The engine draws into textures that the windows' contexts must be able to use: they all share one
+// context, which Qt makes at start when asked to. Asking at start would bring up OpenGL before the first
+// frame, so the context is made here, just before the engine is opened.
+void makeSharedGlContext() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* shared = new QOpenGLContext(qApp);
+    if (shared->create())
+        qt_gl_set_global_share_context(shared);
+    else
+        delete shared;
+}
+
+void moduleOpened(const QString& file) {
+    ModuleLoad& load = moduleLoad();
+    if (!file.isEmpty()) {
+        // Already loaded by the worker: this only reads the module's entry point.
+        static QPluginLoader loader;
+        loader.setFileName(file);
+        load.module = qobject_cast<WebEngineModule*>(loader.instance());
+        if (!load.module)
+            qWarning("web engine module %s: %s", qPrintable(file), qPrintable(loader.errorString()));
+    }
+    load.state = load.module ? ModuleLoad::State::Ready : ModuleLoad::State::Failed;
+    const auto waiting = std::exchange(load.waiting, {});
+    for (const QPointer<BrowserView>& view : waiting) {
+        if (view)
+            QMetaObject::invokeMethod(view, "createPage", Qt::DirectConnection);
+    }
+}
+
+void openModuleOnce(BrowserView* view) {
+    ModuleLoad& load = moduleLoad();
+    load.waiting << view;
+    if (load.state != ModuleLoad::State::NotOpened) {
+        if (load.state != ModuleLoad::State::Opening)
+            moduleOpened({}); // answered already: the view is served at once
+        return;
+    }
+    load.state = ModuleLoad::State::Opening;
+    makeSharedGlContext();
+    // Loading and relocating the engine's libraries takes a good part of a second: a worker does it
+    // while the window stays responsive.
+    QThreadPool::globalInstance()->start([files = moduleCandidates()] {
+        QString opened;
+        QStringList errors;
+        for (const QString& file : files) {
+            if (!QFileInfo::exists(file))
+                continue;
+            QLibrary library(file);
+            if (library.load()) {
+                opened = file;
+                break;
+            }
+            errors << library.errorString();
+        }
+        if (opened.isEmpty())
+            qWarning("web engine module not found in %s %s", qPrintable(files.join(u", ")),
+                     qPrintable(errors.join(u"; ")));
+        QMetaObject::invokeMethod(qApp, [opened] { moduleOpened(opened); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace
 
 void BrowserView::setEngineEnabled(bool enabled) {
     s_engineEnabled = enabled;
@@ -19,13 +126,34 @@ bool BrowserView::engineEnabled() {
     return s_engineEnabled;
 }
 
-BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {}
+void BrowserView::setModuleFile(const QString& file) {
+    s_moduleFile = file;
+}
+
+BrowserView::BrowserView(QWidget* parent) : QWidget(parent), m_still(new QLabel(this)) {
+    // Until the page is there: the picture from the last run, or a plain white frame.
+    m_still->setAutoFillBackground(true);
+    QPalette white = m_still->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_still->setPalette(white);
+    m_still->setAlignment(Qt::AlignCenter);
+}
+
+void BrowserView::setStillPictureFile(const QString& file) {
+    m_stillFile = file;
+    if (!m_pageDrawn && QFileInfo::exists(file))
+        m_still->setPixmap(QPixmap(file));
+}
+
+QPixmap BrowserView::stillPicture() const {
+    return m_page && m_page->isShown() ? QPixmap() : m_still->pixmap();
+}
 
 void BrowserView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (s_engineEnabled && !m_engineRequested) {
         m_engineRequested = true;
-        // Starting the engine takes a noticeable moment: wait until the window has been painted once.
+        // Opening the engine takes a noticeable moment: wait until the window has been painted once.
         window()->installEventFilter(this);
     }
 }
@@ -33,33 +161,61 @@ void BrowserView::showEvent(QShowEvent* event) {
 bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && watched == window()) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &BrowserView::createEngine);
+        QTimer::singleShot(0, this, &BrowserView::openModule);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void BrowserView::createEngine() {
-    m_still = new QLabel(this);
-    m_still->hide();
-    m_view = new QWebEngineView(this);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    QWebEnginePage* page = m_view->page();
-    connect(page, &QWebEnginePage::visibleChanged, this, &BrowserView::updateLifecycle);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+void BrowserView::openModule() {
+    openModuleOnce(this);
+}
+
+void BrowserView::createPage() {
+    WebEngineModule* module = moduleLoad().module;
+    if (!module) {
+        if (m_still->pixmap().isNull())
+            m_still->setText(QStringLiteral("网页组件无法加载，首页内容暂时不能显示"));
+        return;
+    }
+    if (m_page)
+        return;
+    WebPage::Events events;
+    events.loadStarted = [this] {
         m_pageDrawn = false;
-        if (m_view->isHidden())
-            resume(); // a page stood still while it loads would never be drawn
-    });
-    connect(page, &QWebEnginePage::loadFinished, this, [this] {
-        QTimer::singleShot(kFirstPictureMs, this, [this] {
-            m_pageDrawn = true;
-            updateLifecycle();
-        });
-    });
-    m_view->setGeometry(rect());
+        m_page->setFrozen(false); // a frozen page would never load
+    };
+    events.loadFinished = [this] {
+        m_page->setShown(true);
+        QTimer::singleShot(kFirstPictureMs, this, &BrowserView::pageDrawnNow);
+    };
+    events.visibleChanged = [this] { updateLifecycle(); };
+    m_page = module->createPage(this, std::move(events));
+    // Until the page has loaded, the picture stays in its place.
+    m_page->setShown(false);
+    m_page->widget()->setGeometry(rect());
     if (!m_address.isEmpty())
-        m_view->setUrl(m_address);
-    m_view->show();
+        m_page->setUrl(m_address);
+}
+
+void BrowserView::pageDrawnNow() {
+    if (m_pageDrawn || !m_page->isShown())
+        return; // a later load finished as well, or the page stands still already
+    m_pageDrawn = true;
+    saveStillPicture();
+    updateLifecycle();
+    emit pageReady();
+}
+
+void BrowserView::saveStillPicture() {
+    // Once a run, and only from a page in sight (a page out of sight has nothing to grab).
+    if (m_stillSaved || m_stillFile.isEmpty() || !m_page->isShown() || !isVisible() || window()->isMinimized())
+        return;
+    m_stillSaved = true;
+    const QImage picture = m_page->grab().toImage();
+    QDir().mkpath(QFileInfo(m_stillFile).absolutePath());
+    QSaveFile file(m_stillFile);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+        qWarning("could not keep the home page's picture in %s", qPrintable(m_stillFile));
 }
 
 // The page runs while the seller works in this window. While the seller works in another one, the page
@@ -67,38 +223,30 @@ void BrowserView::createEngine() {
 // stopped instead of costing a core all day. In a hidden or minimised window the page is frozen too. It
 // goes on where it stopped when the window is active again.
 void BrowserView::updateLifecycle() {
-    if (!m_view)
-        return;
+    if (!m_page || !m_pageDrawn)
+        return; // a page that is still loading runs, so that it can be drawn
     const bool inSight = isVisible() && !window()->isMinimized();
     const bool active = window()->isActiveWindow();
-    if (inSight && !active && m_pageDrawn && !m_view->isHidden())
+    if (inSight && !active && m_page->isShown())
         standStill();
-    else if (active && m_view->isHidden())
+    else if (active && !m_page->isShown())
         resume();
-    QWebEnginePage* page = m_view->page();
-    page->setLifecycleState(page->isVisible() ? QWebEnginePage::LifecycleState::Active
-                                              : QWebEnginePage::LifecycleState::Frozen);
+    m_page->setFrozen(!m_page->isPageVisible());
 }
 
 void BrowserView::standStill() {
-    m_still->setPixmap(m_view->grab());
-    m_still->setGeometry(rect());
+    m_still->setPixmap(m_page->grab());
     m_still->show();
-    m_still->raise();
-    m_view->hide(); // the engine freezes only pages that cannot be seen
+    m_page->setShown(false); // the engine freezes only pages that cannot be seen
 }
 
 void BrowserView::resume() {
-    m_view->show();
-    // The picture stays until the page has drawn itself again.
-    QTimer::singleShot(kFirstPictureMs, m_still, [this] {
-        if (!m_view->isHidden())
-            m_still->hide();
-    });
+    // The page's window covers the picture as soon as it is shown.
+    m_page->setShown(true);
 }
 
 bool BrowserView::isStandingStill() const {
-    return m_view && m_view->isHidden();
+    return m_page && m_pageDrawn && !m_page->isShown();
 }
 
 bool BrowserView::event(QEvent* event) {
@@ -111,22 +259,21 @@ bool BrowserView::event(QEvent* event) {
 
 void BrowserView::setAddress(const QUrl& address) {
     m_address = address;
-    if (m_view)
-        m_view->setUrl(address);
+    if (m_page)
+        m_page->setUrl(address);
 }
 
 void BrowserView::reload() {
     ++m_reloads;
-    if (m_view)
-        m_view->reload();
+    if (m_page)
+        m_page->reload();
 }
 
 void BrowserView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_view)
-        m_view->setGeometry(rect());
-    if (m_still)
-        m_still->setGeometry(rect());
+    if (m_page)
+        m_page->widget()->setGeometry(rect());
+    m_still->setGeometry(rect());
 }
 
 } // namespace vorlik::app

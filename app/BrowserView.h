@@ -4,13 +4,16 @@
 #include <QWidget>
 
 class QLabel;
-class QWebEngineView;
 
 namespace vorlik::app {
 
-// An embedded browser. The engine starts only once the view has been shown, so that it does not hold up
-// the first appearance of the window, and only when the program allows it: tests and the command line
-// switch it off and still see which address was loaded and when pages were reloaded.
+class WebPage;
+
+// An embedded browser. The browser engine is a module of its own (app/web) that is opened only once
+// the window holding the view has been drawn, so that neither it nor OpenGL holds up the window's
+// first appearance; until the page has drawn itself the view shows the picture of the page saved at the
+// last run (a plain frame on the first run). Tests and the command line switch the engine off and
+// still see which address was loaded and when pages were reloaded.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +21,8 @@ public:
 
     static void setEngineEnabled(bool enabled);
     static bool engineEnabled();
+    // Where the engine module is looked for besides the program's folder and <libdir>/vorlik (tests).
+    static void setModuleFile(const QString& file);
 
     void setAddress(const QUrl& address);
     QUrl address() const { return m_address; }
@@ -25,6 +30,21 @@ public:
     int reloadCount() const { return m_reloads; }
     // Whether a still picture stands in the page's place (the seller works in another window).
     bool isStandingStill() const;
+    // Whether the engine's page is there (the module was opened and the page made).
+    bool hasPage() const { return m_page != nullptr; }
+    // Whether the page has loaded and drawn itself since it was made.
+    bool pageDrawn() const { return m_pageDrawn; }
+
+    // The file that keeps a picture of the page from one run to the next: shown at once, until the
+    // page has drawn itself, and written anew once it has.
+    void setStillPictureFile(const QString& file);
+    // What stands in the page's place now (the saved picture, a picture of the frozen page); null
+    // when the page itself shows.
+    QPixmap stillPicture() const;
+
+signals:
+    // The page has loaded and drawn itself.
+    void pageReady();
 
 protected:
     bool event(QEvent* event) override;
@@ -32,8 +52,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    // Called once the engine module has been opened (or could not be).
+    void createPage();
+
 private:
-    void createEngine();
+    void openModule();
+    void pageDrawnNow();
+    void saveStillPicture();
     void updateLifecycle();
     void standStill();
     void resume();
@@ -41,8 +67,10 @@ private:
     // A page that has loaded is given this long to draw itself before a picture of it is taken.
     static constexpr int kFirstPictureMs = 500;
 
-    QWebEngineView* m_view = nullptr;
+    WebPage* m_page = nullptr;
     QLabel* m_still = nullptr;
+    QString m_stillFile;
+    bool m_stillSaved = false;
     bool m_pageDrawn = false;
     bool m_engineRequested = false;
     QUrl m_address;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
@@ -33,6 +34,10 @@ QString site(const char* path = "") {
 }
 
 } // namespace
+
+QString homePictureFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/首页.png");
+}
 
 QIcon programIcon() {
     return QIcon(QStringLiteral(":/vorlik/vorlik.svg"));
@@ -64,6 +69,8 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
         ui->公告文本滚动_超文本浏览框->setFetch([&services](const QString& address) { return services.httpGet(address); });
     ui->公告文本滚动_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/gonggao.html")));
     ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
+    if (BrowserView::engineEnabled()) // the home page as it looked at the last run, until it has loaded
+        ui->轮播首焦_超文本浏览框->setStillPictureFile(homePictureFile());
 
     buildTiles();
     buildTrayMenu();

@@ -29,6 +29,8 @@ struct ToolEntry;
 
 // The program's icon (windows, tray, desktop entry).
 QIcon programIcon();
+// Where the home page's picture is kept from one run to the next.
+QString homePictureFile();
 
 // The frameless launcher window: sidebar, title area, home page and the four tile pages.
 class MainWindow : public QWidget {

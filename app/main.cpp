@@ -11,7 +11,7 @@
 int main(int argc, char* argv[]) {
     if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL and no browser engine here: the main window's web pages open them once it has been drawn.
     QApplication app(argc, argv);
     vorlik::useUiFont();
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));

@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     vorlik::useUiFont();
+    vorlik::app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
 
     const QUrl base(QString::fromUtf8(vorlik::config::kTemplateServer));
     QProcess server;

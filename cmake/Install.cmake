@@ -9,6 +9,8 @@ set(VORLIK_ICON_NAME "vorlik")
 set(VORLIK_WM_CLASS "Vorlik装修助手")
 
 install(TARGETS vorlik vorlik-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The main window's browser engine, opened at run time from <bindir>/../<libdir>/vorlik.
+install(TARGETS vorlik_web LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vorlik)
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/vorlik.desktop.in
                ${CMAKE_BINARY_DIR}/packaging/${VORLIK_APP_ID}.desktop @ONLY)

@@ -31,4 +31,5 @@ for f in ./usr/bin/vorlik ./usr/bin/vorlik-cli ./usr/bin/vorlik-template-server 
          ./usr/share/vorlik-template-server/content/ruanjian/banben1.txt ./usr/share/man/man1/vorlik-cli.1; do
     grep -qF " $f" <<< "$contents" || fail "the package lacks $f"
 done
+grep -q ' ./usr/lib/\(.*/\)\?vorlik/vorlik-web.so$' <<< "$contents" || fail "the package lacks the web engine module"
 echo "deb_package: ok"

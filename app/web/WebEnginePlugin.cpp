@@ -1,0 +1,80 @@
+// The part of the program that uses the browser engine, built as a module of its own and opened once
+// the main window has been drawn (see BrowserView).
+#include "app/WebEngineModule.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <memory>
+
+namespace vorlik::app {
+namespace {
+
+// The page's view lives in a window of its own, embedded in the parent. A widget window that holds a
+// web view is drawn through OpenGL, and Qt makes a window anew when it first needs that; kept apart, the
+// main window keeps the one native window it was shown with, and goes on being drawn without OpenGL.
+class EnginePage final : public QObject, public WebPage {
+public:
+    EnginePage(QWidget* parent, Events events) : QObject(parent), m_events(std::move(events)) {
+        auto* layout = new QVBoxLayout(m_host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new QWebEngineView(m_host.get());
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        layout->addWidget(m_view);
+        m_host->resize(parent->size());
+        m_host->winId(); // made once, already knowing that it holds a web view
+        m_container = QWidget::createWindowContainer(m_host->windowHandle(), parent);
+        m_container->setGeometry(parent->rect());
+
+        QWebEnginePage* p = m_view->page();
+        QObject::connect(p, &QWebEnginePage::loadStarted, this, [this] { call(m_events.loadStarted); });
+        QObject::connect(p, &QWebEnginePage::loadFinished, this, [this] { call(m_events.loadFinished); });
+        QObject::connect(p, &QWebEnginePage::visibleChanged, this, [this] { call(m_events.visibleChanged); });
+    }
+
+    QWidget* widget() override { return m_container; }
+    void setShown(bool shown) override {
+        m_container->setVisible(shown);
+        m_host->setVisible(shown && m_container->isVisible());
+    }
+    bool isShown() const override { return !m_container->isHidden(); }
+    QPixmap grab() override { return m_view->grab(); }
+    void setUrl(const QUrl& address) override { m_view->setUrl(address); }
+    void reload() override { m_view->reload(); }
+    bool isPageVisible() const override { return m_view->page()->isVisible(); }
+    void setFrozen(bool frozen) override {
+        m_view->page()->setLifecycleState(frozen ? QWebEnginePage::LifecycleState::Frozen
+                                                 : QWebEnginePage::LifecycleState::Active);
+    }
+
+private:
+    static void call(const std::function<void()>& f) {
+        if (f)
+            f();
+    }
+
+    Events m_events;
+    // Goes before the container, which then holds no window any more.
+    std::unique_ptr<QWidget> m_host = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+    QWebEngineView* m_view = nullptr;
+    QWidget* m_container = nullptr;
+};
+
+class WebEnginePlugin final : public QObject, public WebEngineModule {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID VORLIK_WEB_ENGINE_MODULE_IID)
+    Q_INTERFACES(vorlik::app::WebEngineModule)
+public:
+    WebPage* createPage(QWidget* parent, WebPage::Events events) override {
+        return new EnginePage(parent, std::move(events));
+    }
+};
+
+} // namespace
+} // namespace vorlik::app
+
+#include "WebEnginePlugin.moc"
