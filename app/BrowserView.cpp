@@ -53,12 +53,11 @@ QStringList moduleCandidates() {
 }
 
 // The engine draws into textures that the windows' contexts must be able to use: they all share one
-// context, which Qt makes at start when asked to. Asking at start would bring up OpenGL before the first
-// frame, so the context is made here, just before the engine is opened.
+// context, which Qt makes at start when asked to (Qt::AA_ShareOpenGLContexts). Asking at start would
+// bring up OpenGL before the first frame, so the context is made here, just before the engine is opened.
 void makeSharedGlContext() {
     if (QOpenGLContext::globalShareContext())
         return;
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto* shared = new QOpenGLContext(qApp);
     if (shared->create())
         qt_gl_set_global_share_context(shared);

@@ -1,17 +1,13 @@
-// The main window's home page: the browser engine is a module opened after the window's first frame,
-// a picture from the last run stands in until the page has drawn itself, and the window keeps its one
-// native window throughout.
+// The main window's home page before its browser engine is there: the picture from the last run stands
+// in, or a plain frame. (The engine itself needs a display with OpenGL and window embedding, which the
+// offscreen platform lacks: bench/bench_start checks under X that the engine comes after the first frame
+// and that the main window keeps its one native window.)
 #include "app/BrowserView.h"
-#include "app/MainWindow.h"
-#include "common/FakeServices.h"
-#include "ui_MainWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QDir>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QWindow>
 
 using namespace vorlik;
 
@@ -40,32 +36,6 @@ TEST(HomePage, ShowsTheSavedPictureOrAPlainFrameUntilThePageIsThere) {
     ASSERT_FALSE(later->stillPicture().isNull());
     EXPECT_EQ(later->stillPicture().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
     EXPECT_FALSE(later->hasPage());
-}
-
-TEST(HomePage, TheEngineComesAfterTheFirstFrameInTheWindowItWasShownWith) {
-    app::BrowserView::setEngineEnabled(true);
-    app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("cache/首页.png"));
-
-    fakes::FakeServices services;
-    app::MainWindow window(services);
-    app::BrowserView* home = window.form().轮播首焦_超文本浏览框;
-    home->setStillPictureFile(file);
-    home->setAddress(QUrl(QStringLiteral("data:text/html,<body style='background:%23c03'>Vorlik</body>")));
-    window.show();
-    const WId shownWith = window.winId();
-    const QWindow* handle = window.windowHandle();
-    EXPECT_FALSE(home->hasPage()) << "nothing of the engine before the first frame";
-
-    QSignalSpy ready(home, &app::BrowserView::pageReady);
-    ASSERT_TRUE(ready.wait(120000)) << "the page never drew itself";
-    EXPECT_TRUE(home->hasPage());
-    EXPECT_TRUE(home->stillPicture().isNull()) << "the page itself shows";
-    EXPECT_EQ(window.winId(), shownWith);
-    EXPECT_EQ(window.windowHandle(), handle);
-    EXPECT_TRUE(QFileInfo::exists(file)) << "the picture for the next run is kept";
-    app::BrowserView::setEngineEnabled(false);
 }
 
 } // namespace
