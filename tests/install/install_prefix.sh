@@ -23,7 +23,7 @@ for f in bin/vorlik bin/vorlik-cli bin/vorlik-template-server \
 done
 ls "$prefix"/share/icons/hicolor/*/apps/vorlik.* > /dev/null 2>&1 || fail "no icon installed"
 # The browser engine is a module the program opens once its window is up: installed, not linked.
-ls "$prefix"/lib/vorlik/vorlik-web.so "$prefix"/lib/*/vorlik/vorlik-web.so > /dev/null 2>&1 || fail "no web engine module"
+[ -n "$(find "$prefix/lib" -path '*/vorlik/vorlik-web.so')" ] || fail "no web engine module"
 if readelf -d "$prefix/bin/vorlik" | grep -q 'NEEDED.*WebEngine'; then fail "vorlik links the browser engine"; fi
 [ -e "$prefix/share/vorlik-template-server/content/data" ] && fail "the counter folder was installed"
 if command -v desktop-file-validate > /dev/null; then
