@@ -51,7 +51,7 @@ void oneCsvRun(benchmark::State& state) {
         timer.start();
         QByteArray out;
         if (!runCli({QStringLiteral("generate"), QStringLiteral("通用全屏代码"), QStringLiteral("--csv"), csv}, &out) ||
-            out.count("<!-- row ") != kRows)
+            out.count("<!-- line ") != kRows)
             return state.SkipWithError("the batch run failed");
         g_batchSeconds = timer.nsecsElapsed() / 1e9;
     }

@@ -1,7 +1,6 @@
 #include "cli/CheckCommand.h"
 
 #include "check/Check.h"
-#include "framework/Gbk.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -55,16 +54,8 @@ QJsonObject toJson(const check::Finding& f) {
 
 } // namespace
 
-QString checkUsage() {
-    return u"       vorlik-cli check [FILE|-] [--json] [--width 950|990|1920]\n"_qs;
-}
-
-int check(QStringList args, const Streams& streams, bool gbk) {
-    auto bytes = [gbk](const QString& text) { return gbk ? gbk::encode(text) : text.toUtf8(); };
-    auto usage = [&](const QString& error) {
-        streams.err(bytes(u"vorlik-cli: "_qs + error + u"\nTry `vorlik-cli --help`.\n"_qs));
-        return kUsage;
-    };
+int check(QStringList args, const Output& o) {
+    auto usage = [&](const QString& error) { return o.usage(error); };
     const bool json = args.removeAll(u"--json"_qs) > 0;
     int width = 950;
     if (const qsizetype at = args.indexOf(u"--width"_qs); at >= 0) {
@@ -90,8 +81,7 @@ int check(QStringList args, const Streams& streams, bool gbk) {
         return usage(error);
     const check::Snippet snippet = check::read(input.bytes);
     if (snippet.gbk && !json)
-        streams.err(bytes(u"vorlik-cli: "_qs + (path == u"-" ? u"standard input"_qs : path) +
-                          u" is not UTF-8; read as GBK\n"_qs));
+        o.err((path == u"-" ? u"standard input"_qs : path) + u" is not UTF-8; read as GBK"_qs);
     const QList<check::Finding> findings =
         input.whole ? check::run(snippet.text, width) : check::tooLarge();
 
@@ -102,13 +92,13 @@ int check(QStringList args, const Streams& streams, bool gbk) {
         const QJsonObject document{{u"encoding"_qs, snippet.gbk ? u"GBK"_qs : u"UTF-8"_qs},
                                    {u"width"_qs, width},
                                    {u"findings"_qs, list}};
-        streams.out(bytes(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented))));
+        o.out(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
     } else {
         for (const check::Finding& f : findings) {
             QString line = QStringLiteral("%1:%2: %3: %4").arg(f.line).arg(f.column).arg(check::severityText(f.severity), f.message);
             if (!f.fix.isEmpty())
                 line += u"（改为：" + f.fix + u"）";
-            streams.out(bytes(line + u'\n'));
+            o.outLine(line);
         }
     }
     return check::hasErrors(findings) ? kRefused : kOk;

@@ -4,8 +4,10 @@
 #include "app/ToolLauncher.h"
 #include "cli/Csv.h"
 #include "framework/Gbk.h"
+#include "framework/Outcome.h"
 #include "framework/ui/ToolWindow.h"
 #include "generators/hotspot/HotSpotMap.h"
+#include "net/NetServices.h"
 #include "platform/Desktop.h"
 #include "vorlik/BuildConfig.h"
 
@@ -26,40 +28,53 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextEdit>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
+
+#include <unistd.h>
 
 namespace vorlik::cli {
+
+// ---- output ---------------------------------------------------------------------------------------
+
+QByteArray Output::bytes(const QString& text) const {
+    return m_gbk ? gbk::encode(text) : text.toUtf8();
+}
+
+void Output::out(const QString& text) const {
+    m_streams.out(bytes(text));
+}
+
+void Output::err(const QString& text) const {
+    QStringList parts = text.split(u'\n');
+    if (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast(); // the text's own final line break
+    QString lines;
+    for (const QString& line : std::as_const(parts))
+        lines += u"vorlik-cli: "_qs + line + u'\n';
+    m_streams.err(lines.toUtf8());
+}
+
+int Output::usage(const QString& error) const {
+    err(error);
+    err(u"Try `vorlik-cli --help`."_qs);
+    return kUsage;
+}
+
 namespace {
 
 // Rows of a batch whose work runs in the background (template or page fetches) at most this many at once.
 constexpr int kRowsInFlight = 4;
 
+const QString kStandardInput = u"-"_qs;
+
 using Assignment = std::pair<QString, QString>;
-
-class Output {
-public:
-    Output(const Streams& streams, bool gbk) : m_streams(streams), m_gbk(gbk) {}
-    QByteArray bytes(const QString& text) const { return m_gbk ? gbk::encode(text) : text.toUtf8(); }
-    void out(const QString& text) const { m_streams.out(bytes(text)); }
-    void err(const QString& text) const { m_streams.err(bytes(text)); }
-    void outLine(const QString& text) const { out(text + u'\n'); }
-    void errLine(const QString& text) const { err(text + u'\n'); }
-    bool gbk() const { return m_gbk; }
-
-private:
-    const Streams& m_streams;
-    bool m_gbk;
-};
-
-int usage(const Output& o, const QString& error) {
-    o.errLine(u"vorlik-cli: "_qs + error);
-    o.errLine(u"Try `vorlik-cli --help`."_qs);
-    return kUsage;
-}
 
 QString escaped(QString text) {
     return text.replace(u'\\', u"\\\\"_qs)
@@ -68,12 +83,85 @@ QString escaped(QString text) {
         .replace(u'\t', u"\\t"_qs);
 }
 
-// A value or CSV file in UTF-8, or in GBK when it is not valid UTF-8.
+// How a name is compared for suggestions: case and full-width forms folded.
+QString folded(const QString& name) {
+    return name.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+int editDistance(const QString& a, const QString& b) {
+    QList<int> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+QStringList nearestNames(const QString& name, const QStringList& candidates) {
+    const QString wanted = folded(name);
+    if (wanted.isEmpty())
+        return {};
+    QList<std::pair<int, QString>> close;
+    for (const QString& c : candidates) {
+        const QString f = folded(c);
+        int d = editDistance(wanted, f);
+        if (f.contains(wanted) || wanted.contains(f))
+            d = std::min<int>(d, 1);
+        if (d <= std::max<qsizetype>(1, std::min(wanted.size(), f.size()) / 3))
+            close.append({d, c});
+    }
+    std::stable_sort(close.begin(), close.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    QStringList names;
+    for (const auto& [d, c] : close)
+        if (names.size() < 3 && !names.contains(c))
+            names.append(c);
+    return names;
+}
+
+namespace {
+
+// "unknown tool: X", the nearest names and where the right ones are listed; returns kUsage.
+int unknownName(const Output& o, const QString& what, const QString& name, const QStringList& candidates,
+                const QString& whereListed) {
+    o.err(what + u": "_qs + name);
+    if (const QStringList near = nearestNames(name, candidates); !near.isEmpty())
+        o.err(u"是不是："_qs + near.join(u"、"_qs) + u"？"_qs);
+    o.err(whereListed);
+    return kUsage;
+}
+
+QStringList toolNames() {
+    QStringList names;
+    for (const app::ToolEntry& e : app::toolTable())
+        if (e.factory)
+            names.append(e.caption.toString());
+    return names;
+}
+
+} // namespace
+
 bool readTextFile(const QString& path, QString* value, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = u"cannot read "_qs + path + u": "_qs + file.errorString();
-        return false;
+    QFile file;
+    if (path == kStandardInput) {
+        if (!file.open(stdin, QIODevice::ReadOnly)) {
+            *error = u"cannot read standard input: "_qs + file.errorString();
+            return false;
+        }
+    } else {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = u"cannot read "_qs + path + u": "_qs + file.errorString();
+            return false;
+        }
     }
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -81,6 +169,27 @@ bool readTextFile(const QString& path, QString* value, QString* error) {
     *value = utf8.hasError() ? gbk::decode(bytes) : text;
     return true;
 }
+
+const app::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
+    const app::ToolEntry* tool = app::findTool(name);
+    if (!tool) {
+        unknownName(inv.out, u"unknown tool"_qs, name, toolNames(), u"`vorlik-cli list` prints the tools."_qs);
+        return nullptr;
+    }
+    if (!tool->factory) {
+        inv.out.err(u"the tile "_qs + name + u" opens no tool"_qs);
+        return nullptr;
+    }
+    return tool;
+}
+
+std::unique_ptr<ToolWindow> invisibleWindow(const app::ToolEntry& tool, Services& services) {
+    std::unique_ptr<ToolWindow> window(tool.factory(services));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    return window;
+}
+
+namespace {
 
 // What message boxes would have shown go to the list of whatever currently claims them: the row whose
 // controls are being set or whose button is being pressed, or the loose list while background work
@@ -111,12 +220,88 @@ QAbstractButton* actionButton(ToolWindow& window, const QString& name) {
     return nullptr;
 }
 
-QString buttonList(ToolWindow& window) {
+QStringList buttonNames(ToolWindow& window) {
     QStringList names;
     for (QAbstractButton* b : window.actionButtons())
         names.append(b->objectName());
-    return names.isEmpty() ? u"(none)"_qs : names.join(u", "_qs);
+    return names;
 }
+
+// The widget behind a form control's name (the one ToolWindow::enter would set).
+QWidget* controlNamed(ToolWindow& window, const QString& name) {
+    for (QWidget* w : window.findChildren<QWidget*>(name)) {
+        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+            qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QLabel*>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Whether a name can be given a value: an unknown name (with suggestions) or a label is a usage error.
+// `where` prefixes the message ("rows.csv: ").
+bool settable(ToolWindow& window, const app::ToolEntry& tool, const QString& name, const Output& o,
+              const QString& where = {}) {
+    QWidget* w = controlNamed(window, name);
+    if (!w) {
+        QStringList names;
+        for (const QString& n : window.formState().names())
+            if (!qobject_cast<QLabel*>(controlNamed(window, n)))
+                names.append(n);
+        unknownName(o, where + u"unknown control"_qs, name, names,
+                    u"`vorlik-cli fields "_qs + tool.caption.toString() + u"` prints its controls."_qs);
+        return false;
+    }
+    if (qobject_cast<QLabel*>(w)) {
+        o.err(where + name + u" is a label (read-only): it shows what the tool says and takes no value"_qs);
+        return false;
+    }
+    return true;
+}
+
+// A one-line box never holds a line break: the one that ends a value file is not part of the value.
+QString oneLineValue(QWidget* control, QString value) {
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)) {
+        if (value.endsWith(u"\r\n"_qs))
+            value.chop(2);
+        else if (value.endsWith(u'\n'))
+            value.chop(1);
+    }
+    return value;
+}
+
+// What each tool fetches while it works, for `fields`: the template server, or pages and pictures of
+// the shop addresses a seller gives. A tool that starts fetching gets its row here.
+enum class Fetches { Nothing, Template, ShopPages };
+Fetches fetchesOf(const app::ToolEntry& tool) {
+    static const QHash<QString, Fetches> table = {
+        {u"通用轮播代码"_qs, Fetches::Template},   {u"鼠滑切换视图"_qs, Fetches::Template},
+        {u"开关灯效果"_qs, Fetches::Template},     {u"自动上下浮动"_qs, Fetches::Template},
+        {u"消除模块间隙"_qs, Fetches::Template},   {u"海报视频定位"_qs, Fetches::Template},
+        {u"二维码/收藏"_qs, Fetches::ShopPages},   {u"天猫品牌关注"_qs, Fetches::ShopPages},
+        {u"淘宝留言板"_qs, Fetches::ShopPages},    {u"店铺搜索框"_qs, Fetches::ShopPages},
+        {u"获取店铺CSS"_qs, Fetches::ShopPages},   {u"一键下载主图"_qs, Fetches::ShopPages},
+    };
+    return table.value(tool.caption.toString(), Fetches::Nothing);
+}
+
+QString fetchesText(const app::ToolEntry& tool, const QString& server) {
+    switch (fetchesOf(tool)) {
+    case Fetches::Template:
+        return u"its code template from the template server "_qs + server;
+    case Fetches::ShopPages:
+        return u"the shop or item pages whose addresses it is given"_qs;
+    case Fetches::Nothing:
+        break;
+    }
+    return u"nothing"_qs;
+}
+
+} // namespace
+
+namespace {
 
 class Session {
 public:
@@ -127,11 +312,7 @@ public:
         g_sink = m_previousSink;
     }
 
-    std::unique_ptr<ToolWindow> makeWindow() const {
-        std::unique_ptr<ToolWindow> window(m_tool.factory(m_services));
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        return window;
-    }
+    std::unique_ptr<ToolWindow> makeWindow() const { return invisibleWindow(m_tool, m_services); }
 
     // Sets the values and presses the button; returns with the job's background work still running.
     void start(Job& job, const QList<Assignment>& values, const QString& button) {
@@ -171,7 +352,7 @@ public:
 
     void flushLoose() {
         for (const QString& m : std::as_const(m_loose))
-            m_out.errLine(m);
+            m_out.err(m);
         m_loose.clear();
     }
 
@@ -184,28 +365,69 @@ private:
     QStringList m_loose;
 };
 
-// Reads `NAME=VALUE` arguments; `NAME=@FILE` takes the value from a file.
-bool readAssignments(const QStringList& args, QList<Assignment>* values, QString* error) {
-    for (const QString& a : args) {
-        const qsizetype eq = a.indexOf(u'=');
-        if (eq <= 0) {
-            *error = u"expected NAME=VALUE, got "_qs + a;
-            return false;
-        }
-        QString value = a.mid(eq + 1);
-        if (value.startsWith(u'@') && !readTextFile(value.mid(1), &value, error))
-            return false;
-        values->append({a.left(eq), value});
+// A refusal as the command line says it: the control to fix before the message, and for a template that
+// could not be fetched, the address that was asked.
+QStringList refusalLines(const Outcome& outcome, const QString& server) {
+    QStringList lines;
+    const bool onControl = !outcome.focus.isEmpty() && outcome.focus != Outcome::kWindow;
+    for (const Message& m : outcome.messages) {
+        lines.append(onControl ? outcome.focus + u": "_qs + m.text : m.text);
+        if (m.text == Outcome::kTemplateUnavailable)
+            lines.append(u"模板服务器 "_qs + server + u" 没有给出代码模板（换地址：--server URL 或 VORLIK_TEMPLATE_SERVER）"_qs);
     }
-    return true;
+    lines += outcome.notes;
+    return lines;
+}
+
+// What a delivered outcome prints: its clipboard text, or else its messages.
+QString deliveredText(const Outcome& outcome) {
+    if (outcome.clipboard)
+        return *outcome.clipboard;
+    QString text;
+    for (const Message& m : outcome.messages)
+        text += m.text + u'\n';
+    return text;
+}
+
+// The characters of `text` that GBK cannot hold, named for a reader ("😀 (U+1F600)"); empty when none.
+QString lostToGbk(const QString& text) {
+    if (gbk::canEncode(text))
+        return {};
+    QStringList named;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        const QString c = text.mid(i, length);
+        i += length;
+        if (gbk::canEncode(c))
+            continue;
+        const QString name = (c.front().isPrint() || length == 2 ? c + u' ' : QString()) +
+                             QStringLiteral("(U+%1)").arg(c.toUcs4().value(0), 4, 16, QChar(u'0')).toUpper();
+        if (!named.contains(name))
+            named.append(name);
+    }
+    return u"GBK cannot hold "_qs + named.join(u", "_qs) + u"; written as \"?\""_qs;
 }
 
 // ---- list, fields --------------------------------------------------------------------------------
 
-int list(const Output& o) {
+int list(Invocation& inv) {
+    if (!inv.words.isEmpty())
+        return inv.out.usage(u"list takes no arguments"_qs);
+    if (inv.has(u"--json"_qs)) {
+        QJsonArray tools;
+        for (const app::ToolEntry& e : app::toolTable())
+            if (e.factory)
+                tools.append(QJsonObject{{u"tool"_qs, e.caption.toString()},
+                                         {u"caption"_qs, e.caption.toString()},
+                                         {u"title"_qs, e.title.toString()},
+                                         {u"page"_qs, e.page},
+                                         {u"tile"_qs, e.tile.toString()}});
+        inv.out.out(QString::fromUtf8(QJsonDocument(tools).toJson(QJsonDocument::Indented)));
+        return kOk;
+    }
     for (const app::ToolEntry& e : app::toolTable())
         if (e.factory)
-            o.outLine(e.caption.toString() + u'\t' + e.title.toString());
+            inv.out.outLine(e.caption.toString() + u'\t' + e.title.toString());
     return kOk;
 }
 
@@ -225,10 +447,17 @@ QString kindOf(const QWidget* w) {
     return u"other"_qs;
 }
 
-int fields(ToolWindow& window, const app::ToolEntry& tool, bool json, const Output& o) {
+int fields(Invocation& inv) {
+    if (inv.words.size() != 1)
+        return inv.out.usage(inv.words.isEmpty() ? u"name a tool"_qs : u"fields takes one tool"_qs);
+    const app::ToolEntry* tool = toolNamed(inv, inv.words.first());
+    if (!tool)
+        return kUsage;
+    const std::unique_ptr<ToolWindow> window = invisibleWindow(*tool, inv.services);
+    const Output& o = inv.out;
     using Kind = FormState::Field::Kind;
-    const FormState state = window.formState();
-    if (!json) {
+    const FormState state = window->formState();
+    if (!inv.has(u"--json"_qs)) {
         for (const QString& name : state.names()) {
             const FormState::Field& f = *state.field(name);
             QString value;
@@ -244,18 +473,24 @@ int fields(ToolWindow& window, const app::ToolEntry& tool, bool json, const Outp
                 break;
             case Kind::Text:
                 value = escaped(f.text);
+                if (qobject_cast<QLabel*>(controlNamed(*window, name)))
+                    value += u"\t(label, read-only)"_qs;
                 break;
             }
             o.outLine(name + u'=' + value);
         }
-        for (QAbstractButton* b : window.actionButtons())
+        for (QAbstractButton* b : window->actionButtons())
             o.outLine(b->objectName() + u"\t(button: "_qs + b->text() + u')');
+        o.outLine(u"(fetches: "_qs + fetchesText(*tool, inv.server) + u')');
         return kOk;
     }
     QJsonArray controls;
     for (const QString& name : state.names()) {
         const FormState::Field& f = *state.field(name);
-        QJsonObject c{{u"name"_qs, name}, {u"kind"_qs, kindOf(window.findChild<QWidget*>(name))}, {u"text"_qs, f.text}};
+        const QString kind = kindOf(controlNamed(*window, name));
+        QJsonObject c{{u"name"_qs, name}, {u"kind"_qs, kind}, {u"text"_qs, f.text}};
+        if (kind == u"label")
+            c.insert(u"readOnly"_qs, true);
         if (f.kind == Kind::Check || f.kind == Kind::Radio)
             c.insert(u"checked"_qs, f.checked);
         if (f.kind == Kind::Combo)
@@ -263,46 +498,66 @@ int fields(ToolWindow& window, const app::ToolEntry& tool, bool json, const Outp
         controls.append(c);
     }
     QJsonArray buttons;
-    for (QAbstractButton* b : window.actionButtons())
+    for (QAbstractButton* b : window->actionButtons())
         buttons.append(QJsonObject{{u"name"_qs, b->objectName()}, {u"text"_qs, b->text()}});
-    const QJsonObject doc{{u"tool"_qs, tool.caption.toString()},
-                          {u"title"_qs, tool.title.toString()},
-                          {u"controls"_qs, controls},
-                          {u"buttons"_qs, buttons}};
+    const Fetches fetches = fetchesOf(*tool);
+    QJsonObject doc{{u"tool"_qs, tool->caption.toString()},
+                    {u"title"_qs, tool->title.toString()},
+                    {u"controls"_qs, controls},
+                    {u"buttons"_qs, buttons},
+                    {u"fetches"_qs, fetches == Fetches::Template    ? u"template"_qs
+                                    : fetches == Fetches::ShopPages ? u"pages"_qs
+                                                                    : u"nothing"_qs}};
+    if (fetches == Fetches::Template)
+        doc.insert(u"server"_qs, inv.server);
     o.out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)));
     return kOk;
 }
 
 // ---- generate -------------------------------------------------------------------------------------
 
-int generateOne(Session& session, const QList<Assignment>& values, const QString& button, const Output& o) {
+int generateOne(Session& session, const Invocation& inv, const app::ToolEntry& tool, const QList<Assignment>& values,
+                const QString& button) {
+    const Output& o = inv.out;
     Job job;
     session.start(job, values, button);
     while (job.running())
         session.waitForSome();
     for (const QString& m : std::as_const(job.messages))
-        o.errLine(m);
+        o.err(m);
     if (!job.problem.isEmpty())
-        return usage(o, job.problem);
+        return o.usage(job.problem);
     if (!job.outcome) {
-        o.errLine(u"vorlik-cli: the button gave no result"_qs);
+        o.err(u"the button gave no result"_qs);
         return kRefused;
     }
     if (job.outcome->refused()) {
-        for (const Message& m : job.outcome->messages)
-            o.errLine(m.text);
-        for (const QString& note : job.outcome->notes)
-            o.errLine(note);
+        for (const QString& line : refusalLines(*job.outcome, inv.server))
+            o.err(line);
         return kRefused;
     }
-    if (job.outcome->clipboard)
-        o.out(*job.outcome->clipboard);
-    else
-        for (const Message& m : job.outcome->messages)
-            o.outLine(m.text);
+    const QString text = deliveredText(*job.outcome);
+    if (o.gbk()) {
+        if (const QString lost = lostToGbk(text); !lost.isEmpty()) {
+            o.err(lost);
+            if (inv.strict)
+                return kRefused;
+        }
+    }
+    if (inv.has(u"--json"_qs)) {
+        const QString pressed = button.isEmpty() ? job.window->actionButtons().value(0)->objectName() : button;
+        const QJsonObject doc{{u"tool"_qs, tool.caption.toString()},
+                              {u"button"_qs, pressed},
+                              {u"snippet"_qs, text},
+                              {u"notes"_qs, QJsonArray::fromStringList(job.outcome->notes)}};
+        o.out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)));
+    } else {
+        // On a terminal the prompt comes back on a line of its own; a pipe or file gets the exact bytes.
+        o.out(o.outIsTerminal() && !o.gbk() && !text.endsWith(u'\n') ? text + u'\n' : text);
+    }
     // Remarks beside the result: what a window shows in its labels or messages.
     for (const QString& note : job.outcome->notes)
-        o.errLine(note);
+        o.err(note);
     return kOk;
 }
 
@@ -318,8 +573,8 @@ QString fileNamePart(const QString& text) {
 
 class Batch {
 public:
-    Batch(Session& session, const Output& out, const QString& button, const QString& outDir)
-        : m_session(session), m_out(out), m_button(button), m_dir(outDir) {}
+    Batch(Session& session, const Invocation& inv, const QString& button, const QString& outDir)
+        : m_session(session), m_inv(inv), m_out(inv.out), m_button(button), m_dir(outDir) {}
 
     int run(const QList<CsvRecord>& records, const QList<Assignment>& common) {
         const QStringList header = records.first().fields;
@@ -353,7 +608,12 @@ public:
                 m_session.waitForSome();
             finishReady();
         }
-        return m_anyRefused ? kRefused : kOk;
+        if (!m_dir.isEmpty())
+            m_out.err(QStringLiteral("%1 written to %2, %3 refused")
+                          .arg(m_written.size() == 1 ? u"1 row"_qs : QStringLiteral("%1 rows").arg(m_written.size()))
+                          .arg(QDir::toNativeSeparators(m_dir))
+                          .arg(m_refusedRows));
+        return m_refusedRows > 0 ? kRefused : kOk;
     }
 
 private:
@@ -372,170 +632,379 @@ private:
         }
     }
 
+    void say(const Job& job, const QString& message) const {
+        m_out.err(QStringLiteral("line %1: ").arg(job.line) + message);
+    }
+
     void refuse(const Job& job, const QString& message) {
-        m_out.errLine(QStringLiteral("line %1: ").arg(job.line) + message);
-        m_anyRefused = true;
+        say(job, message);
+        ++m_refusedRows;
     }
 
     void finish(const Job& job) {
         for (const QString& m : job.messages)
-            m_out.errLine(QStringLiteral("line %1: ").arg(job.line) + m);
+            say(job, m);
         if (!job.problem.isEmpty())
             return refuse(job, job.problem);
         if (!job.outcome)
             return refuse(job, u"the button gave no result"_qs);
         if (job.outcome->refused()) {
-            for (const Message& m : job.outcome->messages)
-                refuse(job, m.text);
+            for (const QString& line : refusalLines(*job.outcome, m_inv.server))
+                say(job, line);
+            ++m_refusedRows;
             return;
         }
-        QString text;
-        if (job.outcome->clipboard) {
-            text = *job.outcome->clipboard;
-        } else {
-            for (const Message& m : job.outcome->messages)
-                text += m.text + u'\n';
+        const QString text = deliveredText(*job.outcome);
+        if (m_out.gbk()) {
+            if (const QString lost = lostToGbk(text); !lost.isEmpty()) {
+                if (m_inv.strict)
+                    return refuse(job, lost);
+                say(job, lost);
+            }
         }
         if (m_dir.isEmpty()) {
-            QString label = job.name.isEmpty() ? QString::number(job.row) : QString::number(job.row) + u": " + job.name;
-            m_out.outLine(u"<!-- row "_qs + label.replace(u"--"_qs, u"- -"_qs) + u" -->"_qs);
+            QString label = QString::number(job.line);
+            if (!job.name.isEmpty())
+                label += u": " + job.name;
+            m_out.outLine(u"<!-- line "_qs + label.replace(u"--"_qs, u"- -"_qs) + u" -->"_qs);
             m_out.out(text.endsWith(u'\n') ? text : text + u'\n');
-            return;
+        } else {
+            QString base = fileNamePart(job.name);
+            if (base.isEmpty())
+                base = QString::number(job.row);
+            const QString fileName = base + u".html"_qs;
+            if (const int taken = m_written.value(fileName.toLower()); taken > 0)
+                return refuse(job, QStringLiteral("the name %1 is already used by line %2").arg(fileName).arg(taken));
+            QSaveFile file(QDir(m_dir).filePath(fileName));
+            const QByteArray bytes = m_out.bytes(text);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+                return refuse(job, u"cannot write "_qs + file.fileName() + u": "_qs + file.errorString());
+            m_written.insert(fileName.toLower(), job.line);
         }
-        QString base = fileNamePart(job.name);
-        if (base.isEmpty())
-            base = QString::number(job.row);
-        const QString fileName = base + u".html"_qs;
-        if (const int taken = m_written.value(fileName.toLower()); taken > 0)
-            return refuse(job, QStringLiteral("the name %1 is already used by line %2").arg(fileName).arg(taken));
-        QSaveFile file(QDir(m_dir).filePath(fileName));
-        const QByteArray bytes = m_out.bytes(text);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return refuse(job, u"cannot write "_qs + file.fileName() + u": "_qs + file.errorString());
-        m_written.insert(fileName.toLower(), job.line);
+        for (const QString& note : job.outcome->notes)
+            say(job, note);
     }
 
     Session& m_session;
+    const Invocation& m_inv;
     const Output& m_out;
     QString m_button;
     QString m_dir;
     std::deque<std::unique_ptr<Job>> m_jobs;
     QHash<QString, int> m_written; // file name (folded) -> line that wrote it
-    bool m_anyRefused = false;
+    int m_refusedRows = 0;
 };
 
-int generate(const app::ToolEntry& tool, Services& services, QStringList args, const Output& o) {
-    QString button, csvPath, outDir, areasPath;
-    QStringList assignments;
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        QString* option = a == u"--button" ? &button
-                          : a == u"--csv"  ? &csvPath
-                          : a == u"--out"  ? &outDir
-                          : a == u"--areas" ? &areasPath
-                                            : nullptr;
-        if (option) {
-            if (args.isEmpty() || args.first().isEmpty())
-                return usage(o, a + u" needs a value"_qs);
-            *option = args.takeFirst();
-            // The hot-spot editor's areas are one CSV text; the file is read like NAME=@FILE.
-            if (option == &areasPath)
-                assignments.append(hotspot::HotSpotMap::kAreas + u"=@"_qs + areasPath);
-        } else if (a.startsWith(u"--")) {
-            return usage(o, u"unknown option: "_qs + a);
-        } else {
-            assignments.append(a);
-        }
-    }
-    if (!outDir.isEmpty() && csvPath.isEmpty())
-        return usage(o, u"--out goes with --csv"_qs);
-    QList<Assignment> values;
-    QString error;
-    if (!readAssignments(assignments, &values, &error))
-        return usage(o, error);
+int generate(Invocation& inv) {
+    const Output& o = inv.out;
+    if (inv.words.isEmpty())
+        return o.usage(u"name a tool"_qs);
+    const app::ToolEntry* tool = toolNamed(inv, inv.words.first());
+    if (!tool)
+        return kUsage;
+    const QString button = inv.value(u"--button"_qs), csvPath = inv.value(u"--csv"_qs),
+                  outDir = inv.value(u"--out"_qs);
+    if (inv.values.contains(u"--out"_qs) && csvPath.isEmpty())
+        return o.usage(u"--out goes with --csv"_qs);
+    if (outDir == kStandardInput)
+        return o.usage(u"--out needs a folder; without --out the snippets go to standard output"_qs);
+    if (inv.has(u"--json"_qs) && !csvPath.isEmpty())
+        return o.usage(u"--json goes without --csv"_qs);
 
-    Session session(tool, services, o);
-    {
-        // Names are checked once, before any row runs.
-        const std::unique_ptr<ToolWindow> probe = session.makeWindow();
-        if (!actionButton(*probe, button))
-            return usage(o,
-                         (button.isEmpty() ? u"this tool has no action button"_qs : u"unknown button: "_qs + button) +
-                             u"; buttons: "_qs + buttonList(*probe));
-        if (!csvPath.isEmpty()) {
-            QString text;
-            if (!readTextFile(csvPath, &text, &error))
-                return usage(o, error);
-            QList<CsvRecord> records;
-            if (!parseCsv(text, &records, &error))
-                return usage(o, csvPath + u": "_qs + error);
-            if (records.isEmpty())
-                return usage(o, csvPath + u": no header row"_qs);
-            const FormState state = probe->formState();
-            QStringList seen;
-            for (const QString& name : records.first().fields) {
-                if (seen.contains(name))
-                    return usage(o, csvPath + u": the column "_qs + name + u" appears twice"_qs);
-                seen.append(name);
-                if (name != u"name" && !state.contains(name))
-                    return usage(o, csvPath + u": unknown control: "_qs + name);
-            }
-            if (!outDir.isEmpty() && !QDir().mkpath(outDir))
-                return usage(o, u"cannot make the folder "_qs + outDir);
-            Batch batch(session, o, button, outDir);
-            return batch.run(records, values);
-        }
+    Session session(*tool, inv.services, o);
+    // Names are checked once, before any value file is read or any row runs.
+    const std::unique_ptr<ToolWindow> probe = session.makeWindow();
+    if (!actionButton(*probe, button)) {
+        if (button.isEmpty())
+            return o.usage(u"this tool has no action button"_qs);
+        return unknownName(o, u"unknown button"_qs, button, buttonNames(*probe),
+                           u"buttons: "_qs + buttonNames(*probe).join(u", "_qs));
     }
-    return generateOne(session, values, button, o);
+    bool stdinTaken = csvPath == kStandardInput;
+    QStringList assignments = inv.words.mid(1);
+    // The hot-spot editor's areas are one CSV text; the file is read like NAME=@FILE.
+    if (inv.values.contains(u"--areas"_qs))
+        assignments.append(hotspot::HotSpotMap::kAreas + u"=@"_qs + inv.value(u"--areas"_qs));
+    QList<Assignment> values;
+    for (const QString& a : std::as_const(assignments)) {
+        const qsizetype eq = a.indexOf(u'=');
+        if (eq <= 0)
+            return o.usage(u"expected NAME=VALUE, got "_qs + a);
+        const QString name = a.left(eq);
+        if (!settable(*probe, *tool, name, o))
+            return kUsage;
+        QString value = a.mid(eq + 1);
+        if (value.startsWith(u'@')) {
+            const QString path = value.mid(1);
+            if (path == kStandardInput && std::exchange(stdinTaken, true))
+                return o.usage(u"standard input can be read only once (@- or --csv -)"_qs);
+            QString error;
+            if (!readTextFile(path, &value, &error))
+                return o.usage(error);
+            value = oneLineValue(controlNamed(*probe, name), value);
+        }
+        values.append({name, value});
+    }
+    if (csvPath.isEmpty())
+        return generateOne(session, inv, *tool, values, button);
+
+    const QString csvName = csvPath == kStandardInput ? u"standard input"_qs : csvPath;
+    QString text, error;
+    if (!readTextFile(csvPath, &text, &error))
+        return o.usage(error);
+    QList<CsvRecord> records;
+    if (!parseCsv(text, &records, &error))
+        return o.usage(csvName + u": "_qs + error);
+    if (records.isEmpty())
+        return o.usage(csvName + u": no header row"_qs);
+    QStringList seen;
+    for (const QString& name : records.first().fields) {
+        if (seen.contains(name))
+            return o.usage(csvName + u": the column "_qs + name + u" appears twice"_qs);
+        seen.append(name);
+        if (name != u"name" && !settable(*probe, *tool, name, o, csvName + u": "_qs))
+            return kUsage;
+    }
+    if (records.size() == 1) {
+        o.err(csvName + u": no rows"_qs);
+        return kOk;
+    }
+    if (!outDir.isEmpty() && !QDir().mkpath(outDir))
+        return o.usage(u"cannot make the folder "_qs + outDir);
+    Batch batch(session, inv, button, outDir);
+    return batch.run(records, values);
 }
 
 } // namespace
 
-Streams Streams::standard() {
-    auto writer = [](std::FILE* stream) {
-        return [stream](const QByteArray& bytes) {
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-            std::fflush(stream);
-        };
-    };
-    return {writer(stdout), writer(stderr)};
+// ---- the command table ------------------------------------------------------------------------------
+
+namespace {
+
+int checkCommand(Invocation& inv) {
+    QStringList args = inv.words;
+    if (inv.has(u"--json"_qs))
+        args.append(u"--json"_qs);
+    if (inv.values.contains(u"--width"_qs))
+        args << u"--width"_qs << inv.value(u"--width"_qs);
+    // Whatever the words hold now are no options: the table has taken those apart already.
+    return check(args, inv.out);
 }
 
-QString usageText() {
-    return u"usage: vorlik-cli list\n"
-           "       vorlik-cli fields TOOL [--json]\n"
-           "       vorlik-cli generate TOOL [--button NAME] [--gbk] NAME=VALUE ...\n"
-           "       vorlik-cli generate TOOL --csv FILE [--out DIR] [--button NAME] [--gbk] [NAME=VALUE ...]\n"
-           "       vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]\n"_qs +
-           checkUsage() +
-           u"       vorlik-cli --help | --version\n"
-           "\n"
-           "TOOL is a tile caption as `vorlik-cli list` prints it. The tool's window is built without being\n"
-           "shown; its controls are set in the order given, as a seller's typing, ticking and choosing would\n"
-           "set them, then its action button is pressed and what it copies is printed.\n"
-           "\n"
-           "  NAME=VALUE     a control's value; NAME=@FILE reads it from a file (UTF-8, or GBK). Check boxes and\n"
-           "                 radio buttons take 1 or 0, combo boxes an item text. Other controls keep their\n"
-           "                 initial state.\n"
-           "  --button NAME  the action button to press (`fields` lists them); the first one by default\n"
-           "  --gbk          write GBK instead of UTF-8\n"
-           "  --csv FILE     one generation per row: the header row names controls (a `name` column names the\n"
-           "                 row); UTF-8 or GBK. Each row starts from the initial form; NAME=VALUE arguments\n"
-           "                 apply to every row. Snippets go to standard output, each after a comment line\n"
-           "                 naming its row; refused rows go to standard error with their line number.\n"
-           "  --out DIR      with --csv: write each row's snippet to DIR/ROW.html (or DIR/NAME.html)\n"
-           "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"
-           "  --json         with fields: the controls and buttons as JSON; with check: the findings as JSON\n"
-           "  check          the snippet check of FILE (or standard input): one `line:column: 严重度: message`\n"
-           "                 per finding; --width is the module the code goes into (950 by default)\n"
-           "\n"
-           "Exit status: 0 done, 1 refused (a message on standard error) or, for check, any 错误, 2 a usage\n"
-           "error.\n"_qs;
+// A new subcommand adds its row here (its work may live in a file of its own, declared in Cli.h or its
+// own header). Options named here may stand anywhere on the line.
+const Command kCommands[] = {
+    {u"list"_qs, {}, {u"--json"_qs}, u"vorlik-cli list [--json]"_qs,
+     u"  list           the tools, by tile caption, with their window titles; --json adds each tool's page\n"
+     "                 of the main window and its tile\n"_qs,
+     list},
+    {u"fields"_qs, {}, {u"--json"_qs}, u"vorlik-cli fields TOOL [--json]"_qs,
+     u"  fields         the tool's controls with their initial values and kinds (labels are read-only),\n"
+     "                 its action buttons, and what it fetches while it works; --json: the same as JSON\n"_qs,
+     fields},
+    {u"generate"_qs, {u"--button"_qs, u"--csv"_qs, u"--out"_qs, u"--areas"_qs}, {u"--json"_qs},
+     u"vorlik-cli generate TOOL [--button NAME] [--json] NAME=VALUE ...\n"
+     "vorlik-cli generate TOOL --csv FILE [--out DIR] [--button NAME] [NAME=VALUE ...]\n"
+     "vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]"_qs,
+     u"  generate       sets the tool's controls in the order given, as a seller's typing, ticking and\n"
+     "                 choosing would, presses its action button and prints what it copies\n"
+     "  NAME=VALUE     a control's value; NAME=@FILE reads it from a file (UTF-8, or GBK), NAME=@- from\n"
+     "                 standard input; for a one-line box one final line break of the file is dropped.\n"
+     "                 Check boxes and radio buttons take 1 or 0, combo boxes an item text. Other\n"
+     "                 controls keep their initial state; labels take no value.\n"
+     "  --button NAME  the action button to press (`fields` lists them); the first one by default\n"
+     "  --json         print {tool, button, snippet, notes} as JSON instead of the bare snippet\n"
+     "  --csv FILE     one generation per row (FILE - is standard input): the header row names controls\n"
+     "                 (a `name` column names the row); UTF-8 or GBK. Each row starts from the initial\n"
+     "                 form; NAME=VALUE arguments apply to every row. Snippets go to standard output,\n"
+     "                 each after a comment line naming its CSV line; a refused row goes to standard error\n"
+     "                 with the same line number and does not stop the others.\n"
+     "  --out DIR      with --csv: write each row's snippet to DIR/ROW.html (or DIR/NAME.html) and a\n"
+     "                 summary line (rows written, refused) to standard error\n"
+     "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"_qs,
+     generate},
+    {u"check"_qs, {u"--width"_qs}, {u"--json"_qs}, u"vorlik-cli check [FILE|-] [--json] [--width 950|990|1920]"_qs,
+     u"  check          the snippet check of FILE (or standard input): one `line:column: 严重度: message`\n"
+     "                 per finding, exit 1 with any 错误; --width is the module the code goes into (950 by\n"
+     "                 default); --json: the findings as JSON\n"_qs,
+     checkCommand},
+};
+
+const QStringList kCommonValueOptions = {u"--server"_qs};
+const QStringList kCommonFlags = {u"--gbk"_qs, u"--strict"_qs, u"--help"_qs, u"-h"_qs, u"--version"_qs};
+
+const QString kCommonHelp =
+    u"Common options, anywhere on the line (`--` ends the options):\n"
+    "  --server URL   the template server (http or https, with an optional port) for the tools that fetch\n"
+    "                 their code template; the environment variable VORLIK_TEMPLATE_SERVER does the same.\n"
+    "                 Default: "_qs +
+    QString::fromUtf8(config::kTemplateServer) +
+    u"\n"
+    "  --gbk          write results in GBK instead of UTF-8 (standard error stays UTF-8); a character GBK\n"
+    "                 cannot hold is written as \"?\" and named on standard error\n"
+    "  --strict       with --gbk: such a character refuses the result (exit status 1)\n"
+    "  --help, -h     this help; after a command, that command's help\n"
+    "  --version      the program's version\n"
+    "\n"
+    "TOOL is a tile caption as `vorlik-cli list` prints it. The tool's window is built but never shown.\n"
+    "A single snippet is printed byte for byte; on a terminal (and not with --gbk) a final line break is\n"
+    "added when the snippet has none. Every line on standard error starts with \"vorlik-cli: \".\n"
+    "\n"
+    "Exit status: 0 done, 1 refused (a message on standard error), 2 a usage error.\n"_qs;
+
+const Command* commandNamed(const QString& name) {
+    for (const Command& c : kCommands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
-int run(const QStringList& arguments, Services& services, const Streams& streams) {
-    QStringList args = arguments;
-    const Output o(streams, args.removeAll(u"--gbk"_qs) > 0);
+QString synopsisLines(const QString& synopsis, bool first) {
+    QString text;
+    for (const QString& line : synopsis.split(u'\n')) {
+        text += (first ? u"usage: "_qs : u"       "_qs) + line + u'\n';
+        first = false;
+    }
+    return text;
+}
+
+QString commandHelp(const Command& c) {
+    return synopsisLines(c.synopsis, true) + u'\n' + c.help + u'\n' + kCommonHelp;
+}
+
+// The words of the command line sorted into command, positional words and options.
+struct Parsed {
+    QString command;
+    QStringList words;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    QString error; // a usage error
+    QStringList knownOptions;
+};
+
+Parsed parse(const QStringList& args) {
+    QStringList allValueOptions = kCommonValueOptions;
+    for (const Command& c : kCommands)
+        allValueOptions += c.valueOptions;
+    auto isOption = [](const QString& a) { return a.size() > 1 && a.startsWith(u'-'); };
+
+    Parsed p;
+    // The command is the first positional word, wherever options stand.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--") {
+            p.command = args.value(i + 1);
+            break;
+        }
+        if (isOption(args[i])) {
+            if (!args[i].contains(u'=') && allValueOptions.contains(args[i]))
+                ++i;
+            continue;
+        }
+        p.command = args[i];
+        break;
+    }
+    const Command* command = commandNamed(p.command);
+    const QStringList valueOptions = kCommonValueOptions + (command ? command->valueOptions : QStringList());
+    const QStringList flags = kCommonFlags + (command ? command->flags : QStringList());
+    p.knownOptions = valueOptions + flags;
+
+    bool optionsEnded = false, commandSeen = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!optionsEnded && a == u"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && isOption(a)) {
+            const qsizetype eq = a.indexOf(u'=');
+            const QString name = eq > 0 ? a.left(eq) : a;
+            if (valueOptions.contains(name)) {
+                const QString value = eq > 0 ? a.mid(eq + 1) : (i + 1 < args.size() ? args[++i] : QString());
+                if (value.isEmpty() && p.error.isEmpty())
+                    p.error = name + u" needs a value"_qs;
+                p.values.insert(name, value);
+            } else if (flags.contains(name)) {
+                if (eq > 0 && p.error.isEmpty())
+                    p.error = name + u" takes no value"_qs;
+                p.flags.insert(name == u"-h" ? u"--help"_qs : name);
+            } else if (p.error.isEmpty()) {
+                p.error = u"unknown option: "_qs + name;
+                if (const QStringList near = nearestNames(name, p.knownOptions); !near.isEmpty())
+                    p.error += u"\n是不是："_qs + near.join(u"、"_qs) + u"？"_qs;
+            }
+        } else if (!commandSeen) {
+            commandSeen = true;
+        } else {
+            p.words.append(a);
+        }
+    }
+    return p;
+}
+
+// The template server's address as --server or the environment names it, checked and without a final "/".
+bool serverAddress(const Parsed& p, QString* address, QString* error) {
+    QString given = p.values.value(u"--server"_qs);
+    QString source = u"--server"_qs;
+    if (given.isEmpty()) {
+        given = qEnvironmentVariable("VORLIK_TEMPLATE_SERVER");
+        source = u"VORLIK_TEMPLATE_SERVER"_qs;
+    }
+    if (given.isEmpty()) {
+        *address = net::NetServices::defaultTemplateServer();
+        return true;
+    }
+    const QUrl url(given, QUrl::StrictMode);
+    const QString path = url.path();
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty() ||
+        (!path.isEmpty() && path != u"/") || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
+        *error = source + u" needs an http or https address such as http://127.0.0.1:8080, not "_qs + given;
+        return false;
+    }
+    *address = url.adjusted(QUrl::StripTrailingSlash).toString();
+    if (address->endsWith(u'/'))
+        address->chop(1);
+    return true;
+}
+
+int runParsed(const Parsed& p, Services* fixedServices, const Output& o) {
+    if (p.flags.contains(u"--help"_qs) || p.command == u"help") {
+        const Command* c = commandNamed(p.command == u"help" ? p.words.value(0) : p.command);
+        o.out(c ? commandHelp(*c) : usageText());
+        return kOk;
+    }
+    if (p.flags.contains(u"--version"_qs)) {
+        o.outLine(u"vorlik-cli "_qs + QString::fromUtf8(config::kVersion));
+        return kOk;
+    }
+    if (!p.error.isEmpty())
+        return o.usage(p.error);
+    const Command* command = commandNamed(p.command);
+    if (!command) {
+        QStringList names;
+        for (const Command& c : kCommands)
+            names.append(c.name);
+        if (p.command.isEmpty())
+            return o.usage(u"name a command: "_qs + names.join(u", "_qs));
+        o.err(u"unknown command: "_qs + p.command);
+        if (const QStringList near = nearestNames(p.command, names); !near.isEmpty())
+            o.err(u"是不是："_qs + near.join(u"、"_qs) + u"？"_qs);
+        o.err(u"Try `vorlik-cli --help`."_qs);
+        return kUsage;
+    }
+    if (p.flags.contains(u"--strict"_qs) && !p.flags.contains(u"--gbk"_qs))
+        return o.usage(u"--strict goes with --gbk"_qs);
+    QString server, error;
+    if (!serverAddress(p, &server, &error))
+        return o.usage(error);
+    std::unique_ptr<Services> own;
+    if (!fixedServices)
+        own = std::make_unique<net::NetServices>(server);
+    Invocation inv{p.command, p.words,  p.values, p.flags, server, p.flags.contains(u"--strict"_qs),
+                   fixedServices ? *fixedServices : *own, o};
+    return command->run(inv);
+}
+
+int runWith(const QStringList& arguments, Services* fixedServices, const Streams& streams) {
+    const Parsed parsed = parse(arguments);
+    const Output o(streams, parsed.flags.contains(u"--gbk"_qs));
 
     // Message boxes raised while a tool works are written out instead of shown.
     platform::setMessageHook([](const Message& m, platform::Buttons) {
@@ -543,7 +1012,7 @@ int run(const QStringList& arguments, Services& services, const Streams& streams
             g_sink->append(m.text);
         return platform::Answer::Ok;
     });
-    platform::setOpenHook([&o](const QString& address) { o.errLine(u"link: "_qs + address); });
+    platform::setOpenHook([&o](const QString& address) { o.err(u"link: "_qs + address); });
     QStringList loose;
     g_sink = &loose;
     struct Restore {
@@ -554,47 +1023,48 @@ int run(const QStringList& arguments, Services& services, const Streams& streams
         }
     } restore;
 
-    const int status = [&]() -> int {
-        if (args.isEmpty()) {
-            o.err(usageText());
-            return kUsage;
-        }
-        const QString command = args.takeFirst();
-        if (command == u"--help" || command == u"-h" || command == u"help") {
-            o.out(usageText());
-            return kOk;
-        }
-        if (command == u"--version") {
-            o.outLine(u"vorlik-cli "_qs + QString::fromUtf8(config::kVersion));
-            return kOk;
-        }
-        if (command == u"check")
-            return check(args, streams, o.gbk());
-        if (command == u"list")
-            return args.isEmpty() ? list(o) : usage(o, u"list takes no arguments"_qs);
-        if (command != u"fields" && command != u"generate")
-            return usage(o, u"unknown command: "_qs + command);
-        if (args.isEmpty())
-            return usage(o, u"name a tool"_qs);
-        const QString toolName = args.takeFirst();
-        const app::ToolEntry* tool = app::findTool(toolName);
-        if (!tool)
-            return usage(o, u"unknown tool: "_qs + toolName);
-        if (!tool->factory)
-            return usage(o, u"the tile "_qs + toolName + u" opens no tool"_qs);
-        if (command == u"fields") {
-            const bool json = args.removeAll(u"--json"_qs) > 0;
-            if (!args.isEmpty())
-                return usage(o, u"fields takes one tool and --json"_qs);
-            std::unique_ptr<ToolWindow> window(tool->factory(services));
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            return fields(*window, *tool, json, o);
-        }
-        return generate(*tool, services, args, o);
-    }();
+    const int status = runParsed(parsed, fixedServices, o);
     for (const QString& m : std::as_const(loose))
-        o.errLine(m);
+        o.err(m);
     return status;
+}
+
+} // namespace
+
+std::span<const Command> commands() {
+    return kCommands;
+}
+
+Streams Streams::standard() {
+    auto writer = [](std::FILE* stream) {
+        return [stream](const QByteArray& bytes) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+            std::fflush(stream);
+        };
+    };
+    return {writer(stdout), writer(stderr), isatty(fileno(stdout)) != 0};
+}
+
+QString usageText() {
+    QString text;
+    bool first = true;
+    for (const Command& c : kCommands) {
+        text += synopsisLines(c.synopsis, first);
+        first = false;
+    }
+    text += synopsisLines(u"vorlik-cli [COMMAND] --help | --version"_qs, false);
+    text += u"\n"_qs;
+    for (const Command& c : kCommands)
+        text += c.help;
+    return text + u'\n' + kCommonHelp;
+}
+
+int run(const QStringList& args, const Streams& streams) {
+    return runWith(args, nullptr, streams);
+}
+
+int run(const QStringList& args, Services& services, const Streams& streams) {
+    return runWith(args, &services, streams);
 }
 
 } // namespace vorlik::cli

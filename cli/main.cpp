@@ -1,9 +1,7 @@
 // vorlik-cli: the assistant's tools from the command line, for scripts and batch work (`vorlik-cli --help`).
 
-#include "app/AppServices.h"
 #include "app/BrowserView.h"
 #include "cli/Cli.h"
-#include "framework/Services.h"
 #include "framework/ui/UiFont.h"
 
 #include <QApplication>
@@ -14,7 +12,7 @@ int main(int argc, char* argv[]) {
     // Standard error carries the tools' messages only, not the toolkit's own chatter.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            std::fprintf(stderr, "vorlik-cli: %s\n", text.toUtf8().constData());
     });
     // Windows are built but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -24,6 +22,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     vorlik::useUiFont(); // the invisible windows lay out their texts as the visible ones do
     vorlik::app::BrowserView::setEngineEnabled(false);
-    const std::unique_ptr<vorlik::Services> services = vorlik::app::makeServices();
-    return vorlik::cli::run(QCoreApplication::arguments().mid(1), *services);
+    // The services follow --server, so the command line makes them itself.
+    return vorlik::cli::run(QCoreApplication::arguments().mid(1));
 }

@@ -29,9 +29,13 @@ foreach(size 16 32 48 64 128 256)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${VORLIK_ICON_NAME}.png)
 endforeach()
 
-foreach(page vorlik.1 vorlik-cli.1 vorlik-template-server.1)
+foreach(page vorlik.1 vorlik-cli.1 vorlik-template-server.1 vorlik-sign-update.1)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+
+# Completion of commands, tools, controls and buttons in bash (the bash-completion package's folder).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/vorlik-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Debian package.
 set(CPACK_PACKAGE_NAME "vorlik")

@@ -9,6 +9,7 @@ packages=(
     fonts-wqy-microhei
     desktop-file-utils dpkg-dev qt6-qpa-plugins
     clang locales
+    xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 //     vorlik-sign-update verify PUBLIC_KEY FILE SIGNATURE_FILE
 #include "net/UpdateSignature.h"
 
+#include <vorlik/BuildConfig.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -19,17 +21,22 @@ constexpr int kOk = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
+const char kUsageText[] =
+    "usage:\n"
+    "  vorlik-sign-update keygen SECRET_KEY_FILE\n"
+    "      makes a key pair: the secret key goes into the new file (readable by you only),\n"
+    "      the public key is printed; build the assistant with -DVORLIK_UPDATE_PUBLIC_KEY=<it>\n"
+    "  vorlik-sign-update sign SECRET_KEY_FILE FILE [SIGNATURE_FILE]\n"
+    "      writes FILE's signature (base64) to SIGNATURE_FILE or standard output; the template\n"
+    "      server publishes it as ruanjian/xiazai.sig beside the update's address\n"
+    "  vorlik-sign-update verify PUBLIC_KEY FILE SIGNATURE_FILE\n"
+    "      exits 0 when the signature is FILE's by PUBLIC_KEY's holder\n"
+    "  vorlik-sign-update --help | --version\n"
+    "\n"
+    "Exit status: 0 done (for verify: the signature is valid), 1 failed, 2 a usage error.\n";
+
 int usage() {
-    std::fputs("usage:\n"
-               "  vorlik-sign-update keygen SECRET_KEY_FILE\n"
-               "      makes a key pair: the secret key goes into the new file (readable by you only),\n"
-               "      the public key is printed; build the assistant with -DVORLIK_UPDATE_PUBLIC_KEY=<it>\n"
-               "  vorlik-sign-update sign SECRET_KEY_FILE FILE [SIGNATURE_FILE]\n"
-               "      writes FILE's signature (base64) to SIGNATURE_FILE or standard output; the template\n"
-               "      server publishes it as ruanjian/xiazai.sig beside the update's address\n"
-               "  vorlik-sign-update verify PUBLIC_KEY FILE SIGNATURE_FILE\n"
-               "      exits 0 when the signature is FILE's by PUBLIC_KEY's holder\n",
-               stderr);
+    std::fputs(kUsageText, stderr);
     return kUsage;
 }
 
@@ -114,6 +121,16 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     const QString command = args.value(0);
+    if (args.size() == 1 && (command == u"--help" || command == u"-h")) {
+        std::fputs(kUsageText, stdout);
+        return kOk;
+    }
+    if (args.size() == 1 && command == u"--version") {
+        std::printf("vorlik-sign-update %s\n", vorlik::config::kVersion);
+        return kOk;
+    }
+    if (command.startsWith(u'-'))
+        complain(QStringLiteral("unknown option: ") + command);
     if (command == u"keygen" && args.size() == 2)
         return keygen(args[1]);
     if (command == u"sign" && (args.size() == 3 || args.size() == 4))

@@ -95,8 +95,24 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxCountersOption(
         QStringLiteral("max-counters"), QStringLiteral("Most visit-counter accounts kept."), QStringLiteral("count"),
         QString::number(vorlik::server::kDefaultMaxCounters));
-    parser.addOptions({rootOption, hostOption, portOption, maxCountersOption});
-    parser.process(app);
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Prints the version."));
+    parser.addOptions({rootOption, hostOption, portOption, maxCountersOption, versionOption});
+    // Not QCommandLineParser::process: it exits 1 on a usage error, where scripts expect 2 with the usage.
+    if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        fail(parser.errorText().isEmpty()
+                 ? QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst()
+                 : parser.errorText());
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("vorlik-template-server %s\n", vorlik::config::kVersion);
+        return 0;
+    }
 
     bool portOk = false;
     const int port = parser.value(portOption).toInt(&portOk);

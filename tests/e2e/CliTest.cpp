@@ -77,7 +77,7 @@ TEST(Cli, ValueFromFile) {
 TEST(Cli, RefusalsAndMistakes) {
     const CliRun refused = cli({u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1920"_qs});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(refused.err), u"请输入高度\n"_qs);
+    EXPECT_EQ(QString::fromUtf8(refused.err), u"vorlik-cli: 高度编辑框2: 请输入高度\n"_qs);
     EXPECT_TRUE(refused.out.isEmpty());
 
     struct Mistake {
@@ -92,13 +92,13 @@ TEST(Cli, RefusalsAndMistakes) {
         {{u"generate"_qs, u"更多正在开发中"_qs}, "opens no tool"},
         {{u"frobnicate"_qs}, "unknown command"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs, u"清除代码按钮2"_qs},
-         "unknown button: 清除代码按钮2; buttons: 点击生成按钮1"},
+         "unknown button: 清除代码按钮2\nvorlik-cli: buttons: 点击生成按钮1"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs}, "--button needs a value"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--out"_qs, u"/tmp/x"_qs}, "--out goes with --csv"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--frob"_qs}, "unknown option"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, u"/no/such.csv"_qs}, "cannot read"},
         {{u"fields"_qs, u"通用全屏代码"_qs, u"extra"_qs}, "fields takes one tool"},
-        {{}, "usage"},
+        {{}, "name a command"},
     };
     for (const Mistake& m : mistakes) {
         const CliRun r = cli(m.args);
@@ -111,7 +111,7 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
     for (const char* flag : {"--help", "-h", "help"}) {
         const CliRun r = cli({QString::fromLatin1(flag)});
         EXPECT_EQ(r.exitCode, 0) << flag;
-        EXPECT_TRUE(r.out.startsWith("usage: vorlik-cli list\n")) << flag;
+        EXPECT_TRUE(r.out.startsWith("usage: vorlik-cli list [--json]\n")) << flag;
         EXPECT_TRUE(r.out.contains("--csv FILE")) << flag;
         EXPECT_TRUE(r.err.isEmpty()) << flag;
     }
@@ -167,13 +167,13 @@ TEST(Cli, BatchFromCsvToStandardOutput) {
         csv.close();
         const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName()});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(QString::fromUtf8(r.err), u"line 3: 请输入高度\n"_qs);
+        EXPECT_EQ(QString::fromUtf8(r.err), u"vorlik-cli: line 3: 高度编辑框2: 请输入高度\n"_qs);
         const QString first = snippetOf(
             {u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p class=\"x\">1, 2</p>"_qs});
         const QString third =
             snippetOf({u"宽度编辑框1=800"_qs, u"高度编辑框2=300"_qs, u"全屏代码内容编辑框=<p>one</p>\n<p>two</p>"_qs});
         EXPECT_EQ(QString::fromUtf8(r.out),
-                  u"<!-- row 1: a -->\n"_qs + first + u"<!-- row 3: ../c -->\n"_qs +
+                  u"<!-- line 2: a -->\n"_qs + first + u"<!-- line 4: ../c -->\n"_qs +
                       third); // snippets end in a line break
     }
 }
@@ -188,8 +188,11 @@ TEST(Cli, BatchIntoFilesNamedByRowOrNameColumn) {
     const CliRun r =
         cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out, u"--gbk"_qs});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(vorlik::gbk::decode(r.err),
-              u"line 3: 请输入高度\nline 6: the name a.html is already used by line 2\n"_qs);
+    // Standard error stays UTF-8 with --gbk.
+    EXPECT_EQ(QString::fromUtf8(r.err), u"vorlik-cli: line 3: 高度编辑框2: 请输入高度\n"
+                                        "vorlik-cli: line 6: the name a.html is already used by line 2\n"
+                                        "vorlik-cli: 2 rows written to "_qs +
+                                            QDir::toNativeSeparators(out) + u", 2 refused\n"_qs);
     // The name cannot leave the folder.
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{u"_._c.html"_qs, u"a.html"_qs}));
     QFile a(QDir(out).filePath(u"a.html"_qs));
@@ -203,7 +206,9 @@ TEST(Cli, BatchIntoFilesNamedByRowOrNameColumn) {
     csv.close();
     const CliRun numbered = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out});
     EXPECT_EQ(numbered.exitCode, 1);
-    EXPECT_EQ(numbered.err, "line 3: the row has 1 fields, the header 3\n");
+    EXPECT_EQ(QString::fromUtf8(numbered.err), u"vorlik-cli: line 3: the row has 1 fields, the header 3\n"
+                                               "vorlik-cli: 1 row written to "_qs +
+                                                   QDir::toNativeSeparators(out) + u", 1 refused\n"_qs);
     EXPECT_TRUE(QFile::exists(QDir(out).filePath(u"1.html"_qs)));
 }
 
@@ -231,7 +236,7 @@ TEST(Cli, TheExampleCsvRuns) {
     const CliRun r = cli({u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs,
                           QStringLiteral(VORLIK_SOURCE_DIR "/examples/fullscreen-batch.csv")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out.count("<!-- row "), 3);
+    EXPECT_EQ(r.out.count("<!-- line "), 3);
 }
 
 } // namespace

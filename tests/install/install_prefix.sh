@@ -18,7 +18,8 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/vorlik bin/vorlik-cli bin/vorlik-template-server \
          share/applications/com.vorlik.Assistant.desktop share/vorlik/installed \
          share/vorlik-template-server/content/ruanjian/banben1.txt \
-         share/man/man1/vorlik.1 share/man/man1/vorlik-cli.1 share/man/man1/vorlik-template-server.1; do
+         share/man/man1/vorlik.1 share/man/man1/vorlik-cli.1 share/man/man1/vorlik-template-server.1 \
+         share/man/man1/vorlik-sign-update.1 share/bash-completion/completions/vorlik-cli; do
     [ -e "$prefix/$f" ] || fail "missing $f"
 done
 ls "$prefix"/share/icons/hicolor/*/apps/vorlik.* > /dev/null 2>&1 || fail "no icon installed"

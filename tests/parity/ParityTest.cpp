@@ -455,9 +455,12 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
         EXPECT_EQ(QString::fromUtf8(out), fromWindow);
         // What the reactions said in the window, the command line says on standard error.
         QStringList said;
-        for (const QString& line : QString::fromUtf8(err).split(u'\n', Qt::SkipEmptyParts))
+        for (QString line : QString::fromUtf8(err).split(u'\n', Qt::SkipEmptyParts)) {
+            EXPECT_TRUE(line.startsWith(u"vorlik-cli: "_qs)) << line.toStdString();
+            line.remove(0, QStringLiteral("vorlik-cli: ").size());
             if (!line.startsWith(u"link: "))
                 said.append(line);
+        }
         EXPECT_EQ(said, reactionMessages + outcomeNotes);
     }
 
@@ -522,7 +525,7 @@ TEST(ParityBatch, RowsWithBackgroundWorkMatchSingleRuns) {
 
     QByteArray out, err;
     EXPECT_EQ(run({u"generate"_qs, u"消除模块间隙"_qs, u"--csv"_qs, csv.fileName()}, &out, &err), cli::kRefused);
-    EXPECT_EQ(err, QStringLiteral("line %1: 请输入高度\n").arg(2 * refused).toUtf8());
+    EXPECT_EQ(err, QStringLiteral("vorlik-cli: line %1: 高度编辑框2: 请输入高度\n").arg(2 * refused).toUtf8());
 
     QByteArray expected;
     for (int r = 1; r <= rows; ++r) {
@@ -535,7 +538,7 @@ TEST(ParityBatch, RowsWithBackgroundWorkMatchSingleRuns) {
                       &single, &singleErr),
                   cli::kOk)
             << singleErr.toStdString();
-        expected += QStringLiteral("<!-- row %1 -->\n").arg(r).toUtf8() + single;
+        expected += QStringLiteral("<!-- line %1 -->\n").arg(2 * r).toUtf8() + single;
         if (!single.endsWith('\n'))
             expected += '\n';
     }
