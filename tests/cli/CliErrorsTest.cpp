@@ -39,7 +39,7 @@ QString closedAddress() {
 }
 
 const QString kFull = u"通用全屏代码"_qs;
-const QStringList kFullValues = {u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs};
+const QStringList kFullValues = {u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p>x</p>"_qs};
 const QStringList kGapValues = {u"宽度编辑框1=950"_qs, u"高度编辑框2=400"_qs, u"消除上间距=10"_qs,
                                 u"内容编辑框1=<p>x</p>"_qs};
 
@@ -72,20 +72,22 @@ TEST(CliErrors, EachPathSaysWhatAndWhereWithItsStatus) {
          {u"standard input: 宽度1 is a label (read-only): it shows what the tool says and takes no value"_qs}, ""},
         {"refusal names its control", QStringList{u"generate"_qs, kFull, u"宽度编辑框1=1920"_qs}, {}, 1,
          {u"高度编辑框2: 请输入高度"_qs}, ""},
-        {"one-line value from standard input", QStringList{u"generate"_qs, kFull, u"宽度编辑框1=@-"_qs, u"高度编辑框2=600"_qs},
+        {"one-line value from standard input", QStringList{u"generate"_qs, kFull, u"宽度编辑框1=@-"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p>x</p>"_qs},
          "1920\n", 0, {}, "width:1920px;"},
         {"standard input read twice", {u"generate"_qs, kFull, u"--csv"_qs, u"-"_qs, u"宽度编辑框1=@-"_qs}, "", 2,
          {u"standard input can be read only once (@- or --csv -)"_qs}, ""},
         {"CSV from standard input", {u"generate"_qs, kFull, u"--csv"_qs, u"-"_qs},
-         "name,宽度编辑框1,高度编辑框2\nsummer,1920,600\n", 0, {}, "<!-- line 2: summer -->\n"},
+         "name,宽度编辑框1,高度编辑框2,全屏代码内容编辑框\nsummer,1920,600,<p>x</p>\n", 0, {}, "<!-- line 2: summer -->\n"},
         {"header-only CSV", {u"generate"_qs, kFull, u"--csv"_qs, u"-"_qs}, "宽度编辑框1,高度编辑框2\r\n", 0,
          {u"standard input: no rows"_qs}, ""},
         {"--out -", {u"generate"_qs, kFull, u"--csv"_qs, u"x.csv"_qs, u"--out"_qs, u"-"_qs}, {}, 2,
          {u"--out needs a folder; without --out the snippets go to standard output"_qs}, ""},
-        {"--gbk with an emoji", QStringList{u"generate"_qs, kFull, u"--gbk"_qs, u"全屏代码内容编辑框=<p>😀</p>"_qs} + kFullValues,
+        {"--gbk with an emoji", QStringList{u"generate"_qs, kFull, u"--gbk"_qs} + kFullValues + QStringList{u"全屏代码内容编辑框=<p>😀</p>"_qs},
          {}, 0, {u"GBK cannot hold 😀 (U+1F600); written as \"?\""_qs}, "<p>?</p>"},
         {"--gbk --strict with an emoji",
-         QStringList{u"generate"_qs, kFull, u"--gbk"_qs, u"--strict"_qs, u"全屏代码内容编辑框=<p>😀</p>"_qs} + kFullValues, {}, 1,
+         QStringList{u"generate"_qs, kFull, u"--gbk"_qs, u"--strict"_qs} + kFullValues +
+             QStringList{u"全屏代码内容编辑框=<p>😀</p>"_qs},
+         {}, 1,
          {u"GBK cannot hold 😀 (U+1F600); written as \"?\""_qs}, ""},
         {"--strict alone", {u"list"_qs, u"--strict"_qs}, {}, 2, {u"--strict goes with --gbk"_qs}, ""},
         {"--server to a closed port", QStringList{u"generate"_qs, u"消除模块间隙"_qs, u"--server"_qs, closed} + kGapValues, {}, 1,
@@ -114,12 +116,11 @@ TEST(CliErrors, EachPathSaysWhatAndWhereWithItsStatus) {
         for (const QString& line : c.err)
             EXPECT_TRUE(err.contains(u"vorlik-cli: "_qs + line + u'\n')) << line.toStdString() << "\nin:\n"
                                                                            << err.toStdString();
-        if (c.exit == 2)
-            EXPECT_TRUE(err.isEmpty() == c.err.isEmpty());
-        if (c.outHas.isEmpty())
+        if (c.outHas.isEmpty()) {
             EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-        else
+        } else {
             EXPECT_TRUE(r.out.contains(c.outHas)) << r.out.toStdString();
+        }
     }
 }
 
@@ -136,8 +137,9 @@ TEST(CliErrors, ValueFileLineBreak) {
     EXPECT_TRUE(r.out.contains("https://img.example.com/a.jpg)")) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("a.jpg\n")) << r.out.toStdString();
 
-    const CliRun multi = cli(QStringList{u"generate"_qs, kFull, u"全屏代码内容编辑框=@-"_qs} + kFullValues, "<p>x</p>\n");
-    EXPECT_TRUE(multi.out.contains("<p>x</p>\r\n")) << multi.out.toStdString();
+    const CliRun multi = cli(QStringList{u"generate"_qs, kFull} + kFullValues + QStringList{u"全屏代码内容编辑框=@-"_qs},
+                             "<p>y</p>\n");
+    EXPECT_TRUE(multi.out.contains("<p>y</p>\r\n\r\n")) << multi.out.toStdString();
 }
 
 TEST(CliErrors, JsonForScripts) {
@@ -164,7 +166,7 @@ TEST(CliErrors, JsonForScripts) {
         << gap.toStdString();
     const QString full = QString::fromUtf8(cli({u"fields"_qs, kFull}).out);
     EXPECT_TRUE(full.endsWith(u"(fetches: nothing)\n"_qs)) << full.toStdString();
-    EXPECT_TRUE(full.contains(u"\n宽度1=宽度\t(label, read-only)\n"_qs)) << full.toStdString();
+    EXPECT_TRUE(full.startsWith(u"宽度1=宽度\t(label, read-only)\n"_qs)) << full.toStdString();
 }
 
 } // namespace

@@ -40,7 +40,7 @@ QString readmeSection(const QString& heading) {
     EXPECT_GE(start, 0) << heading.toStdString();
     const QString level = heading.left(heading.indexOf(u' ') + 1);
     qsizetype end = start + 1;
-    while ((end = readme.indexOf(u'\n' + u'#', end + 1)) >= 0) {
+    while ((end = readme.indexOf(u"\n#"_qs, end + 1)) >= 0) {
         const qsizetype space = readme.indexOf(u' ', end + 1);
         if (space - end - 1 <= level.size() - 1)
             break;

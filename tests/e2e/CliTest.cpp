@@ -143,7 +143,7 @@ TEST(Cli, FieldsAsJsonForScripts) {
     EXPECT_EQ(buttons[0][u"name"_qs].toString(), u"点击生成定位视频海报按钮"_qs);
 
     const QString text = QString::fromUtf8(cli({u"fields"_qs, u"通用全屏代码"_qs}).out);
-    EXPECT_TRUE(text.endsWith(u"\n点击生成按钮1\t(button: 点击生成并复制)\n"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"\n点击生成按钮1\t(button: 点击生成并复制)\n(fetches: nothing)\n"_qs)) << text.toStdString();
 }
 
 // Rows with quoted commas, quotes and line breaks, a refused row in the middle, a name column.
