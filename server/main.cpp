@@ -99,9 +99,12 @@ int main(int argc, char** argv) {
     parser.addOptions({rootOption, hostOption, portOption, maxCountersOption, versionOption});
     // Not QCommandLineParser::process: it exits 1 on a usage error, where scripts expect 2 with the usage.
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-        fail(parser.errorText().isEmpty()
-                 ? QStringLiteral("unexpected argument: ") + parser.positionalArguments().constFirst()
-                 : parser.errorText());
+        const QStringList unknown = parser.unknownOptionNames();
+        fail(!unknown.isEmpty()          ? QStringLiteral("unknown option: ") +
+                                               (unknown.constFirst().size() > 1 ? u"--"_qs : u"-"_qs) + unknown.constFirst()
+             : parser.errorText().isEmpty() ? QStringLiteral("unexpected argument: ") +
+                                                  parser.positionalArguments().constFirst()
+                                            : parser.errorText());
         std::fputs(parser.helpText().toLocal8Bit().constData(), stderr);
         return 2;
     }

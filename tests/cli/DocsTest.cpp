@@ -1,5 +1,7 @@
 // The manual pages and the README name the options each program's --help names, no more and no fewer
 // (the README: at least those), so a reader who follows the docs meets no surprise.
+#include "vorlik/BuildConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -80,6 +82,32 @@ TEST(Docs, EveryProgramHasItsReadmeRow) {
     const QString readme = source("README.md");
     for (const char* program : {"vorlik", "vorlik-cli", "vorlik-template-server", "vorlik-sign-update"})
         EXPECT_TRUE(readme.contains(u"\n| `"_qs + QString::fromUtf8(program) + u"` |"_qs)) << program;
+}
+
+// The usage a script meets: --help and --version on standard output with 0, an unknown option with the
+// usage on standard error and 2.
+TEST(Docs, EveryProgramAnswersHelpVersionAndUnknownOptionsAlike) {
+    const std::pair<const char*, QString> programs[] = {{VORLIK_CLI, u"vorlik-cli"_qs},
+                                                        {VORLIK_TEMPLATE_SERVER_EXE, u"vorlik-template-server"_qs},
+                                                        {VORLIK_SIGN_UPDATE_EXE, u"vorlik-sign-update"_qs}};
+    for (const auto& [executable, name] : programs) {
+        SCOPED_TRACE(name.toStdString());
+        auto run = [&](const QString& argument) {
+            QProcess p;
+            p.start(QString::fromUtf8(executable), {argument});
+            EXPECT_TRUE(p.waitForFinished(60000));
+            return std::tuple{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                              QString::fromUtf8(p.readAllStandardError())};
+        };
+        const auto [versionStatus, version, versionErr] = run(u"--version"_qs);
+        EXPECT_EQ(versionStatus, 0);
+        EXPECT_EQ(version, name + u' ' + QString::fromUtf8(vorlik::config::kVersion) + u'\n');
+        const auto [unknownStatus, unknownOut, unknownErr] = run(u"--frobnicate"_qs);
+        EXPECT_EQ(unknownStatus, 2);
+        EXPECT_TRUE(unknownOut.isEmpty()) << unknownOut.toStdString();
+        EXPECT_TRUE(unknownErr.contains(u"--frobnicate"_qs)) << unknownErr.toStdString();
+        EXPECT_TRUE(unknownErr.contains(u"--help"_qs)) << unknownErr.toStdString();
+    }
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(HotSpotWindow, CommandLineWithAreasFileGivesTheWindowsBytes) {
     out.clear();
     err.clear();
     EXPECT_EQ(run({u"图片地址="_qs + offline, u"--areas"_qs, csv.fileName()}, &out, &err), cli::kRefused);
-    EXPECT_EQ(QString::fromUtf8(err), u"图片还没有载入，无法得知图片的尺寸，请检查图片地址\n"_qs);
+    EXPECT_EQ(QString::fromUtf8(err), u"vorlik-cli: 图片地址: 图片还没有载入，无法得知图片的尺寸，请检查图片地址\n"_qs);
     EXPECT_TRUE(out.isEmpty());
 }
 

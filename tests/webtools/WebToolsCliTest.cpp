@@ -42,18 +42,18 @@ TEST(WebToolsCli, TextToolsPrintTheResultAndSayWhenNothingChanged) {
     const CliRun same = cli({u"generate"_qs, u"消除切片空隙"_qs, u"切片内容编辑框=<p>x</p>"_qs});
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_EQ(same.out, u"<p>x</p>"_qs);
-    EXPECT_EQ(same.err, u"没有找到图片或单元格标签（<img、<td），代码未改动，已原样复制。\n"_qs);
+    EXPECT_EQ(same.err, u"vorlik-cli: 没有找到图片或单元格标签（<img、<td），代码未改动，已原样复制。\n"_qs);
 
     const CliRun swapped =
         cli({u"generate"_qs, u"切片一键换图"_qs, u"源切片代码内容编辑框1=<img src=\"a\"><img src=\"b\">"_qs,
              u"图片空间代码编辑框2=<img src=\"x\">"_qs});
     EXPECT_EQ(swapped.exitCode, 0);
     EXPECT_EQ(swapped.out, u"<img src=\"x\"><img src=\"b\">"_qs);
-    EXPECT_EQ(swapped.err, u"切片代码中有2个图片地址，图片空间代码中有1个，只替换了前1个。已复制！\n"_qs);
+    EXPECT_EQ(swapped.err, u"vorlik-cli: 切片代码中有2个图片地址，图片空间代码中有1个，只替换了前1个。已复制！\n"_qs);
 
     const CliRun refused = cli({u"generate"_qs, u"切片批量加链接"_qs});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, u"请输入切片代码\n"_qs);
+    EXPECT_EQ(refused.err, u"vorlik-cli: 切片源代码编辑框: 请输入切片代码\n"_qs);
 }
 
 TEST(WebToolsCli, DownloaderSavesOnTheDesktopAndSaysWhat) {
@@ -71,7 +71,7 @@ TEST(WebToolsCli, DownloaderSavesOnTheDesktopAndSaysWhat) {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, u"已保存到桌面！快去看看吧！\n找到2张图片，保存了1张，1张下载失败。\n"_qs);
     const QString file = home.filePath(u"Desktop/淘宝主图77_01.jpg"_qs);
-    EXPECT_EQ(r.err, file + u"\n"_qs);
+    EXPECT_EQ(r.err, u"vorlik-cli: "_qs + file + u"\n"_qs);
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "JPEG");
@@ -85,7 +85,8 @@ TEST(WebToolsCli, CssFetcherPrintsTheSheetWithEditionAndTemplateBeside) {
     const CliRun r = cli({u"generate"_qs, u"获取店铺CSS"_qs, u"获取CSS店铺地址1="_qs + server.base() + u"/shop"_qs});
     // The configured picture server is not on loopback, so no style sheet link is found in this page.
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, u"没有在店铺首页找到店铺的CSS样式表，剪贴板未改变。\n旺铺版本：天猫版\n店铺设计：极简\n"_qs);
+    EXPECT_EQ(r.err, u"vorlik-cli: 获取CSS店铺地址1: 没有在店铺首页找到店铺的CSS样式表，剪贴板未改变。\n"
+                     "vorlik-cli: 旺铺版本：天猫版\nvorlik-cli: 店铺设计：极简\n"_qs);
 }
 
 } // namespace
