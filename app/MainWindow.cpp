@@ -6,17 +6,21 @@
 #include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
 #include "framework/Services.h"
+#include "framework/ui/ToolWindow.h"
 #include "platform/Desktop.h"
+#include "preview/live/LivePreviewWindow.h"
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTimer>
@@ -44,7 +48,8 @@ QIcon programIcon() {
 }
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()),
+      m_services(services) {
     ui->setupUi(this);
     setWindowIcon(programIcon());
     setFixedSize(737, 440);
@@ -107,11 +112,26 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     m_counterTimer->setObjectName(QStringLiteral("使用次数时钟"));
     connect(m_counterTimer, &QTimer::timeout, this, &MainWindow::showVisitCount);
 
+    connect(findChild<QAbstractButton*>(QStringLiteral("更多正在开发中按钮")), &QAbstractButton::clicked, this,
+            [this] { openLivePreview(); });
+    // F5 in any tool window opens the live preview on it.
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::ApplicationShortcut);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (auto* tool = qobject_cast<ToolWindow*>(QApplication::activeWindow()))
+            openLivePreview(tool);
+    });
+    // The preview opened from the tile or the tray starts on the tool window used last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (auto* tool = now ? qobject_cast<ToolWindow*>(now->window()) : nullptr)
+            m_lastTool = tool;
+    });
+
     showHomeState();
 }
 
 MainWindow::~MainWindow() {
     delete m_help; // it has no owner: it must not outlive the window that opened it
+    delete m_livePreview;
 }
 
 void MainWindow::buildTiles() {
@@ -133,6 +153,7 @@ void MainWindow::buildTrayMenu() {
     m_trayMenu->addAction(QStringLiteral("访问官网"), this, [] { platform::openUrl(site()); });
     m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
     m_hideAction = m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
+    m_trayMenu->addAction(QStringLiteral("实时预览"), this, [this] { openLivePreview(); });
     m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
     // The same menu drops down from the title's menu button, also on desktops without a status area:
     // a window hidden there could never be shown again.
@@ -188,6 +209,25 @@ void MainWindow::openHelp() {
     }
     m_help->raise();
     m_help->activateWindow();
+}
+
+preview::LivePreviewWindow* MainWindow::livePreviewWindow() const {
+    return m_livePreview;
+}
+
+void MainWindow::openLivePreview(ToolWindow* tool) {
+    if (!m_livePreview) {
+        m_livePreview = new preview::LivePreviewWindow(m_services);
+        m_livePreview->show();
+    } else {
+        m_livePreview->showNormal();
+    }
+    if (!tool && m_lastTool && m_lastTool->isVisible())
+        tool = m_lastTool;
+    if (tool)
+        m_livePreview->follow(tool);
+    m_livePreview->raise();
+    m_livePreview->activateWindow();
 }
 
 void MainWindow::showHomeState() {

@@ -18,7 +18,11 @@ class MainWindow;
 
 namespace vorlik {
 class Services;
+class ToolWindow;
+namespace preview {
+class LivePreviewWindow;
 }
+} // namespace vorlik
 
 namespace vorlik::app {
 
@@ -47,6 +51,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QTimer* counterTimer() const { return m_counterTimer; }
     HelpWindow* helpWindow() const;
+    preview::LivePreviewWindow* livePreviewWindow() const;
 
     // Puts the icon into the desktop's status area, where the desktop has one.
     void installTrayIcon();
@@ -54,6 +59,8 @@ public:
     void setVisitCounterPage(const QString& page);
     // Opens the help window non-modal, or raises it when it is open already.
     void openHelp();
+    // Opens "实时预览" non-modal (or raises it), following `tool` when one is given (F5 in a tool window).
+    void openLivePreview(ToolWindow* tool = nullptr);
 
     // The look the window starts with: home page, no page markers, no divider, every sidebar entry usable.
     void showHomeState();
@@ -93,6 +100,9 @@ private:
     QTimer* m_counterTimer = nullptr;
     QString m_counterPage;
     QPointer<HelpWindow> m_help;
+    Services& m_services;
+    QPointer<preview::LivePreviewWindow> m_livePreview;
+    QPointer<ToolWindow> m_lastTool;
     bool m_quitting = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

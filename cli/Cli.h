@@ -54,6 +54,7 @@ public:
     int usage(const QString& error) const;
     bool gbk() const { return m_gbk; }
     bool outIsTerminal() const { return m_streams.outIsTerminal; }
+    const Streams& streams() const { return m_streams; }
 
 private:
     const Streams& m_streams;

@@ -3,6 +3,7 @@
 #include "app/BrowserView.h"
 #include "cli/Cli.h"
 #include "framework/ui/UiFont.h"
+#include "platform/Process.h"
 
 #include <QApplication>
 
@@ -17,6 +18,10 @@ int main(int argc, char* argv[]) {
     // Windows are built but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // `preview` draws pages with the web engine, which runs without its sandbox only as administrator.
+    if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The same name as the assistant, so that an installed copy finds the same per-user files.
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));

@@ -5,6 +5,8 @@
 #include "common/FakeServices.h"
 #include "framework/ui/ToolWindow.h"
 #include "platform/TestDoubles.h"
+#include "preview/live/LivePreview.h"
+#include "preview/live/LivePreviewWindow.h"
 #include "ui_MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -151,10 +153,24 @@ TEST_F(MainWindowTest, TilesOpenOneWindowPerToolAndRaiseIt) {
     EXPECT_EQ(window->launcher().openWindow(u"通用全屏代码按钮"), first);
     EXPECT_FALSE(first->isMinimized());
 
-    // Tiles that open nothing do nothing.
+    // The live preview's tile opens it, not as a tool.
     click(ui().第二页按钮);
+    EXPECT_EQ(tile(u"更多正在开发中按钮")->text(), u"实时预览"_qs);
     click(tile(u"更多正在开发中按钮"));
     EXPECT_EQ(window->launcher().openWindow(u"更多正在开发中按钮"), nullptr);
+    ASSERT_NE(window->livePreviewWindow(), nullptr);
+    EXPECT_EQ(window->livePreviewWindow()->windowTitle(), u"实时预览"_qs);
+    EXPECT_TRUE(window->livePreviewWindow()->isVisible());
+    // F5 in a tool window opens it on that window.
+    window->livePreviewWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->livePreviewWindow(), nullptr);
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QTest::keyClick(first, Qt::Key_F5);
+    ASSERT_NE(window->livePreviewWindow(), nullptr);
+    EXPECT_EQ(window->livePreviewWindow()->preview().followed(), first);
+    window->livePreviewWindow()->close();
 }
 
 TEST_F(MainWindowTest, ClosingAToolThatAsksForItShowsTheMainWindow) {
@@ -199,7 +215,8 @@ TEST_F(MainWindowTest, TrayMenu) {
     QStringList items;
     for (QAction* a : window->trayMenu()->actions())
         items.append(a->text());
-    EXPECT_EQ(items, QStringList({u"软件帮助"_qs, u"访问官网"_qs, u"显示软件"_qs, u"隐藏软件"_qs, u"退出软件"_qs}));
+    EXPECT_EQ(items, QStringList({u"软件帮助"_qs, u"访问官网"_qs, u"显示软件"_qs, u"隐藏软件"_qs, u"实时预览"_qs,
+                                  u"退出软件"_qs}));
     QSignalSpy help(window.get(), &app::MainWindow::helpRequested);
     QSignalSpy quit(window.get(), &app::MainWindow::quitRequested);
     auto trigger = [&](int i) { window->trayMenu()->actions()[i]->trigger(); };
@@ -215,6 +232,10 @@ TEST_F(MainWindowTest, TrayMenu) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     trigger(4);
+    ASSERT_NE(window->livePreviewWindow(), nullptr);
+    EXPECT_TRUE(window->livePreviewWindow()->isVisible());
+    window->livePreviewWindow()->close();
+    trigger(5);
     EXPECT_EQ(quit.count(), 1);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
