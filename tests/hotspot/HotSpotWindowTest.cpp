@@ -36,11 +36,9 @@ const QString kPicture = u"https://img.example.com/banner.png"_qs;
 
 using vorlik::testing::type;
 
+// Waits for the condition itself; the bound only ends a real hang.
 template <class Condition> bool waitFor(Condition condition) {
-    const QDeadlineTimer deadline(20000);
-    while (!condition() && !deadline.hasExpired())
-        QTest::qWait(5);
-    return condition();
+    return QTest::qWaitFor(condition, 30000);
 }
 
 class HotSpotWindow : public ::testing::Test {

@@ -373,10 +373,8 @@ QAbstractButton* buttonFor(ToolWindow& window, const QString& name) {
 }
 
 void waitForBackgroundWork(ToolWindow& window) {
-    const QDeadlineTimer deadline(60000);
-    while (window.pendingWork() > 0 && !deadline.hasExpired())
-        QTest::qWait(10);
-    ASSERT_EQ(window.pendingWork(), 0) << "background work did not finish";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pendingWork() == 0; }, 60000))
+        << "background work did not finish";
 }
 
 class Parity : public ::testing::TestWithParam<const app::ToolEntry*> {};
