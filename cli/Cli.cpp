@@ -329,7 +329,12 @@ public:
         QObject::connect(job.window.get(), &ToolWindow::backgroundWorkDone, &m_waiter, &QEventLoop::quit);
 
         g_sink = &job.messages;
-        for (const auto& [name, value] : values) {
+        // A radio button's 0 is checked once the row's other values are in: choosing another radio
+        // of its group clears it, whichever column comes first.
+        QList<Assignment> ordered, radiosOff;
+        for (const Assignment& a : values)
+            (a.second == u"0" && job.window->findChild<QRadioButton*>(a.first) ? radiosOff : ordered).append(a);
+        for (const auto& [name, value] : ordered + radiosOff) {
             QString error;
             if (!job.window->enter(name, value, &error)) {
                 job.problem = error;
@@ -652,6 +657,12 @@ private:
             for (const QString& line : refusalLines(*job.outcome, m_inv.server))
                 say(job, line);
             ++m_refusedRows;
+            return;
+        }
+        if (!job.outcome->clipboard && job.outcome->messages.isEmpty()) {
+            // Nothing delivered (nothing to change): the remark says so, and no empty snippet is written.
+            for (const QString& note : job.outcome->notes)
+                say(job, note);
             return;
         }
         const QString text = deliveredText(*job.outcome);

@@ -32,9 +32,15 @@ struct Outcome {
     std::optional<QString> clipboard;        // plain text for the clipboard
     QStringList links;                       // addresses opened in the default browser
     std::optional<std::pair<QString, int>> page; // tab control name -> page index to show
+    // The few places where a tool's order runs the other way: a refusal that turns to the page before
+    // its message (the seller reads it beside the box it names), a delivery whose links open only once
+    // its message has been read.
+    bool pageBeforeMessages = false;
+    bool linksAfterMessages = false;
     // Remarks beside a delivered result for a reader of the command line, who sees neither labels nor
     // message boxes: what was found, or that there was nothing to change. A window shows the same
-    // through its labels and messages.
+    // through its labels and messages; a delivery that copies nothing and has no message of its own
+    // shows its remarks as its message.
     QStringList notes;
 
     bool refused() const { return kind == Kind::Refusal; }

@@ -173,4 +173,40 @@ QString randomClassName(const QString& prefix, Lcg& rng) {
     return name;
 }
 
+QString fill(const QString& pattern, const Words& words) {
+    // The text as pieces: template text, which later words are searched in, and inserted values,
+    // which they never are.
+    struct Piece {
+        QString text;
+        bool inserted;
+    };
+    QList<Piece> pieces{{pattern, false}};
+    for (const auto& [word, value] : words) {
+        if (word.isEmpty())
+            continue;
+        QList<Piece> next;
+        next.reserve(pieces.size());
+        for (Piece& piece : pieces) {
+            if (piece.inserted || !piece.text.contains(word)) {
+                next.append(std::move(piece));
+                continue;
+            }
+            qsizetype from = 0;
+            for (qsizetype at = piece.text.indexOf(word); at >= 0; at = piece.text.indexOf(word, from)) {
+                if (at > from)
+                    next.append({piece.text.mid(from, at - from), false});
+                next.append({value, true});
+                from = at + word.size();
+            }
+            if (from < piece.text.size())
+                next.append({piece.text.mid(from), false});
+        }
+        pieces = std::move(next);
+    }
+    QString out;
+    for (const Piece& piece : std::as_const(pieces))
+        out += piece.text;
+    return out;
+}
+
 } // namespace vorlik::text

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 #include <cstdint>
 
@@ -29,6 +32,15 @@ QString fromNumber(double value);
 // The sign test on a number field: a byte-wise comparison with "0" on GBK text. Empty text, or a
 // first character below '0', sorts before it (GBK lead bytes are >= 0x81, so CJK text never does).
 bool sortsBeforeZero(const QString& text);
+
+// A template's placeholder words, each with the text that replaces it, in the order of replacement.
+using Words = QList<std::pair<QString, QString>>;
+
+// Replaces every occurrence of each word, in the order given, in the template's own text only: what
+// an earlier word put in is never scanned again. Whatever the seller types (HTML, a keyword, a link)
+// thus comes out exactly as typed, even where it holds a placeholder word or an everyday word that
+// happens to be one ("居中", "时间").
+QString fill(const QString& pattern, const Words& words);
 
 // Classic linear-congruential generator (the C library's rand() recurrence), seeded per use.
 class Lcg {

@@ -7,9 +7,9 @@
 namespace vorlik::fuzz {
 
 // Runs a text tool on `code` in its box and checks what every such tool promises the seller: an
-// empty box is refused with the focus on it and the clipboard untouched; otherwise the result goes to
-// the clipboard (and back into the box when the tool rewrites it in place) under the success message
-// only when something changed, and a command-line note says so when nothing did. Returns the result.
+// empty box is refused with the focus on it and the clipboard untouched; a changed result goes to the
+// clipboard (and back into the box when the tool rewrites it in place) under the success message; an
+// unchanged one is not copied and a remark says so. Returns the result.
 template <class Tool>
 QString runRewrite(const QString& box, const QString& code, const QString& success, bool editsBox,
                    FormState form = {}) {
@@ -19,11 +19,16 @@ QString runRewrite(const QString& box, const QString& code, const QString& succe
         FUZZ_CHECK(o.refused() && o.focus == box && !o.clipboard && o.edits.isEmpty(), box);
         return code;
     }
-    FUZZ_CHECK(!o.refused() && o.clipboard && o.messages.size() == 1, code);
+    FUZZ_CHECK(!o.refused(), code);
+    if (!o.clipboard) {
+        // Nothing changed: nothing copied, the box left alone, one remark that says so.
+        FUZZ_CHECK(o.messages.isEmpty() && o.edits.isEmpty() && o.notes.size() == 1 && o.notes.front() != success,
+                   code);
+        return code;
+    }
     const QString after = *o.clipboard;
-    const bool changed = after != code;
-    FUZZ_CHECK((o.messages.front().text == success) == changed, code + u" -> " + o.messages.front().text);
-    FUZZ_CHECK(o.notes.size() == (changed ? 0 : 1) && (changed || o.notes.front() == o.messages.front().text), code);
+    FUZZ_CHECK(after != code && o.messages.size() == 1 && o.messages.front().text == success && o.notes.isEmpty(),
+               code + u" -> " + o.messages.front().text);
     const QList<std::pair<QString, QString>> edits{{box, after}};
     FUZZ_CHECK(o.edits == (editsBox ? edits : QList<std::pair<QString, QString>>()), code);
     return after;

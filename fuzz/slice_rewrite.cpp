@@ -32,14 +32,14 @@ void checkLinks(const QString& code) {
     const QString out = fuzz::runRewrite<SliceLinks>(SliceLinks::kBox, code, QStringLiteral("批量添加成功！"), true);
     if (code.isEmpty())
         return;
-    const QString closable = QStringLiteral("alt=\"\"><");
-    const QString closed = QStringLiteral("alt=\"\"></a><");
+    const QString close = QStringLiteral("</a>");
     FUZZ_CHECK(out.count(SliceLinks::kLinkedPicture) == code.count(kPicture), code);
     FUZZ_CHECK(out.count(kPicture) == code.count(kPicture), code);
-    // The link closes after each empty alternative text that a tag follows at once, and nowhere else.
-    QString back = out;
-    back.replace(closed, closable).replace(SliceLinks::kLinkedPicture, kPicture);
-    FUZZ_CHECK(back == code, code + u" -> " + out);
+    // Every link it opens it closes: as many "</a>" added as pictures linked, and nothing else touched.
+    FUZZ_CHECK(out.count(close) == code.count(close) + code.count(kPicture), code + u" -> " + out);
+    QString back = out, original = code;
+    back.replace(SliceLinks::kLinkedPicture, kPicture).remove(close);
+    FUZZ_CHECK(back == original.remove(close), code + u" -> " + out);
 }
 
 // What is left after taking the browser's WebP ending off as long as one is there: taking one off can

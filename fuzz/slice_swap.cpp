@@ -78,7 +78,14 @@ QString generate(const QString& slicesCode, const QString& storageCode, QString*
     form.setText(SliceImageSwap::kSlices, slicesCode);
     form.setText(SliceImageSwap::kStorage, storageCode);
     const Outcome o = SliceImageSwap().generate(form);
-    FUZZ_CHECK(!o.refused() && o.clipboard && o.messages.size() == 1, slicesCode);
+    FUZZ_CHECK(!o.refused(), slicesCode);
+    if (!o.clipboard) {
+        // Nothing to swap: nothing copied, the box left as it is, one remark and no success.
+        FUZZ_CHECK(o.messages.isEmpty() && o.edits.isEmpty() && o.notes.size() == 1, slicesCode);
+        *message = o.notes.front();
+        return storageCode;
+    }
+    FUZZ_CHECK(o.messages.size() == 1, slicesCode);
     const QList<std::pair<QString, QString>> edits{{SliceImageSwap::kStorage, *o.clipboard}};
     FUZZ_CHECK(o.edits == edits, slicesCode);
     *message = o.messages.front().text;

@@ -31,7 +31,7 @@ Outcome ImageAddressFixer::generate(const FormState& form) const {
         .replace(QStringLiteral("(//"), QStringLiteral("(http://"), Qt::CaseSensitive)
         .replace(QStringLiteral("src=\"//"), QStringLiteral("src=\"http://"), Qt::CaseSensitive);
     return deliverRewrite(code, fixed, QStringLiteral("成功修复图片地址！"),
-                          QStringLiteral("没有找到需要修复的图片地址，代码未改动，已原样复制。"), kBox);
+                          QStringLiteral("没有找到需要修复的图片地址，代码未改动，没有复制。"), kBox);
 }
 
 } // namespace vorlik::webtools

@@ -13,7 +13,7 @@ Outcome SliceGapRemover::generate(const FormState& form) const {
     repaired.replace(QStringLiteral("<img"), kBlockPicture, Qt::CaseSensitive);
     repaired.replace(QStringLiteral("<td"), kTopCell, Qt::CaseSensitive);
     return deliverRewrite(code, repaired, QStringLiteral("成功消除切片空隙并复制！快CTRL+V粘贴到店铺吧！"),
-                          QStringLiteral("没有找到图片或单元格标签（<img、<td），代码未改动，已原样复制。"), kBox);
+                          QStringLiteral("没有找到图片或单元格标签（<img、<td），代码未改动，没有复制。"), kBox);
 }
 
 } // namespace vorlik::webtools

@@ -48,22 +48,26 @@ Outcome SliceImageSwap::generate(const FormState& form) const {
     const QStringList local = addresses(slices);
     const QStringList online = addresses(storage);
     const qsizetype n = std::min(local.size(), online.size());
-    const QString result = n > 0 ? swap(slices, local.mid(0, n), online.mid(0, n)) : storage;
+    const QString result = swap(slices, local.mid(0, n), online.mid(0, n));
 
-    QString message = QStringLiteral("替换并复制成功！");
     if (n == 0) {
-        message = QStringLiteral("没有找到可替换的图片地址（src=\"…\"）：切片代码中%1个，图片空间代码中%2个。"
-                                 "图片空间代码未改动，已原样复制。")
-                      .arg(local.size())
-                      .arg(online.size());
-    } else if (local.size() != online.size()) {
+        // Nothing to swap: nothing is copied, and nothing claims success.
+        Outcome o;
+        o.note(QStringLiteral("没有找到可替换的图片地址（src=\"…\"）：切片代码中%1个，图片空间代码中%2个。"
+                              "代码未改动，没有复制。")
+                   .arg(local.size())
+                   .arg(online.size()));
+        return o;
+    }
+    QString message = QStringLiteral("替换并复制成功！");
+    if (local.size() != online.size()) {
         message = QStringLiteral("切片代码中有%1个图片地址，图片空间代码中有%2个，只替换了前%3个。已复制！")
                       .arg(local.size())
                       .arg(online.size())
                       .arg(n);
     }
     Outcome o = Outcome::deliver(result, message).edit(kStorage, result);
-    if (n == 0 || local.size() != online.size())
+    if (local.size() != online.size())
         o.note(message);
     return o;
 }

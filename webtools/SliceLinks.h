@@ -6,10 +6,12 @@
 namespace vorlik::webtools {
 
 // Wraps every picture of sliced HTML in a link that opens in a new window ("#" for the seller to fill
-// in) and makes the pictures block elements; the result replaces the box's text.
+// in) and makes the pictures block elements; each link closes right after its picture tag. The result
+// replaces the box's text.
 class SliceLinks {
 public:
     static inline const QString kBox = QStringLiteral("切片源代码编辑框");
+    static inline const QString kPicture = QStringLiteral("<img");
     static inline const QString kLinkedPicture =
         QStringLiteral("<a target=\"_blank\" href=\"#\"><img style=\"display:block;\" ");
 

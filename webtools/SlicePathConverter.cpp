@@ -46,7 +46,7 @@ Outcome SlicePathConverter::generate(const FormState& form) const {
     const QString folder = form.checked(kInProgramDir) ? platform::programDir() : platform::desktopDir();
     const QString converted = convert(code, prefix(folder));
     return deliverRewrite(code, converted, QStringLiteral("复制成功"),
-                          QStringLiteral("没有找到以“images/”开头的切片地址，代码未改动，已原样复制。"));
+                          QStringLiteral("没有找到以“images/”开头的切片地址，代码未改动，没有复制。"));
 }
 
 } // namespace vorlik::webtools

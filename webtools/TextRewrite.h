@@ -6,16 +6,20 @@
 
 namespace vorlik::webtools {
 
-// The delivery of a text tool: the rewritten code goes to the clipboard (and into `box` when given).
-// When the rewrite changed nothing the seller is told so instead of a bare success, and the command
-// line gets the same remark on standard error.
+// The delivery of a text tool: the rewritten code goes to the clipboard (and into `box` when given)
+// under the success message. When the rewrite changed nothing, nothing is copied and nothing claims
+// success: the remark says so, in a message box in the window and on standard error of the command
+// line, which then prints nothing and still ends well.
 inline Outcome deliverRewrite(const QString& before, const QString& after, const QString& success,
                               const QString& unchanged, const QString& box = {}) {
-    Outcome o = Outcome::deliver(after, before == after ? unchanged : success);
+    if (before == after) {
+        Outcome o;
+        o.note(unchanged);
+        return o;
+    }
+    Outcome o = Outcome::deliver(after, success);
     if (!box.isEmpty())
         o.edit(box, after);
-    if (before == after)
-        o.note(unchanged);
     return o;
 }
 

@@ -222,13 +222,17 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
     auto control = [window](const QString& name) -> QWidget* {
         return window->objectName() == name ? window : window->findChild<QWidget*>(name);
     };
+    auto turnPage = [&] {
+        if (outcome.page)
+            if (auto* tabs = qobject_cast<QTabWidget*>(control(outcome.page->first)))
+                tabs->setCurrentIndex(outcome.page->second);
+    };
     auto touchFields = [&] {
         for (const auto& [name, text] : outcome.edits)
             if (QWidget* w = control(name))
                 controls::setText(w, text);
-        if (outcome.page)
-            if (auto* tabs = qobject_cast<QTabWidget*>(control(outcome.page->first)))
-                tabs->setCurrentIndex(outcome.page->second);
+        if (!outcome.pageBeforeMessages)
+            turnPage();
         for (const QString& name : outcome.selectAll)
             if (QWidget* w = control(name))
                 controls::selectAll(w);
@@ -236,8 +240,18 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
     auto showMessages = [&] {
         for (const Message& m : outcome.messages)
             platform::showMessage(window, m);
+        if (!outcome.refused() && !outcome.clipboard && outcome.messages.isEmpty())
+            for (const QString& note : outcome.notes)
+                platform::showMessage(window, Message{note});
     };
 
+    auto openLinks = [&] {
+        for (const QString& link : outcome.links)
+            platform::openUrl(link);
+    };
+
+    if (outcome.pageBeforeMessages)
+        turnPage();
     if (outcome.refused()) {
         showMessages();
         touchFields();
@@ -245,9 +259,11 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
         touchFields();
         if (outcome.clipboard)
             platform::setClipboardText(*outcome.clipboard);
-        for (const QString& link : outcome.links)
-            platform::openUrl(link);
+        if (!outcome.linksAfterMessages)
+            openLinks();
         showMessages();
+        if (outcome.linksAfterMessages)
+            openLinks();
     }
     if (outcome.focus == Outcome::kWindow) {
         window->activateWindow();

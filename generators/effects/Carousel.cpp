@@ -3,6 +3,7 @@
 #include "framework/Gbk.h"
 #include "framework/Templates.h"
 #include "framework/Text.h"
+#include "generators/effects/ScriptNumber.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -93,14 +94,23 @@ std::optional<Outcome> Carousel::check(const FormState& form) const {
     for (const auto& [box, message] : common)
         if (form.text(box).isEmpty())
             return Outcome::refuse(QString::fromUtf16(message), box);
+    // Both go into the widget's settings, where "5秒" would stop the carousel on the page.
+    if (!scriptNumber(form.text(kTime)))
+        return Outcome::refuse(QStringLiteral("轮播时间只能填数字（单位秒，如 5）"), kTime);
+    if (!scriptNumber(form.text(kSpeed)))
+        return Outcome::refuse(QStringLiteral("速度只能填数字（单位秒，如 0.5）"), kSpeed);
 
     if (form.checked(kFixedOn)) {
         if (form.text(kFixedWidth).isEmpty())
             return refuseOnFixedLayerPage(QStringLiteral("请输入固定层宽度"), kFixedWidth);
         if (form.text(kFixedDistance).isEmpty())
             return refuseOnFixedLayerPage(QStringLiteral("请输入固定层距离中间"), kFixedDistance);
-        if (form.text(kFixedContent).isEmpty())
-            return refuseOnFixedLayerPage(QStringLiteral("请输入固定层内容"), kFixedContent);
+        if (form.text(kFixedContent).isEmpty()) {
+            // The content box is asked for on its page, turned to before the message.
+            Outcome o = refuseOnFixedLayerPage(QStringLiteral("请输入固定层内容"), kFixedContent);
+            o.pageBeforeMessages = true;
+            return o;
+        }
     }
 
     const int slides = slideCount(form);
@@ -129,23 +139,24 @@ QString Carousel::templatePath(const FormState& form) const {
 }
 
 QString Carousel::fixedLayerBlock(const FormState& form) {
-    QString block = templates::load(QStringLiteral("lunbo_gudingceng.txt"));
     // While the layer is on, its height box shows a copy of the carousel height.
-    block.replace(QStringLiteral("固定层宽度"), form.text(kFixedWidth))
-        .replace(QStringLiteral("固定层高度"), form.text(kHeight))
-        .replace(QStringLiteral("固定层距离中间"), form.text(kFixedDistance));
+    text::Words words = {{QStringLiteral("固定层宽度"), form.text(kFixedWidth)},
+                         {QStringLiteral("固定层高度"), form.text(kHeight)},
+                         {QStringLiteral("固定层距离中间"), form.text(kFixedDistance)}};
     if (form.checked(kFixedLeft))
-        block.replace(QStringLiteral("right:auto"), QStringLiteral("left:auto"))
-            .replace(QStringLiteral("left:50%"), QStringLiteral("right:50%"))
-            .replace(QStringLiteral("margin-left"), QStringLiteral("margin-right"));
-    return block.replace(QStringLiteral("固定层内容"), form.text(kFixedContent));
+        words += {{QStringLiteral("right:auto"), QStringLiteral("left:auto")},
+                  {QStringLiteral("left:50%"), QStringLiteral("right:50%")},
+                  {QStringLiteral("margin-left"), QStringLiteral("margin-right")}};
+    words.append({QStringLiteral("固定层内容"), form.text(kFixedContent)});
+    return text::fill(templates::load(QStringLiteral("lunbo_gudingceng.txt")), words);
 }
 
 Outcome Carousel::fill(const FormState& form, QString code) const {
     if (code.isEmpty())
         return Outcome::templateUnavailable();
+    text::Words words;
     if (form.checked(kThumbnails))
-        code.replace(QStringLiteral("缩略图高度"), thumbnailHeight(form.text(kWidth), form.text(kHeight)));
+        words.append({QStringLiteral("缩略图高度"), thumbnailHeight(form.text(kWidth), form.text(kHeight))});
 
     QString effect = QStringLiteral("scrollx");
     if (form.checked(QStringLiteral("无效果单选框")))
@@ -156,23 +167,25 @@ Outcome Carousel::fill(const FormState& form, QString code) const {
         effect = QStringLiteral("fade");
     const bool arrows = form.checked(QStringLiteral("箭头显示单选框"));
 
-    code.replace(QStringLiteral("宽度"), form.text(kWidth))
-        .replace(QStringLiteral("高度"), form.text(kHeight))
-        .replace(QStringLiteral("正常颜色"), form.text(kNormalColour))
-        .replace(QStringLiteral("激活颜色"), form.text(kActiveColour))
-        .replace(QStringLiteral("偏移值"), offsetValue(form.text(kWidth)))
-        .replace(QStringLiteral("scrollx"), effect)
-        .replace(QStringLiteral("是否显示"), arrows ? QStringLiteral("black") : QStringLiteral("none"))
-        .replace(QStringLiteral("固定层内容"), form.checked(kFixedOn) ? fixedLayerBlock(form) : QString());
-    // The slide words go in after the fixed layer, so they act on the seller's layer HTML as well.
+    words += {{QStringLiteral("宽度"), form.text(kWidth)},
+              {QStringLiteral("高度"), form.text(kHeight)},
+              {QStringLiteral("正常颜色"), form.text(kNormalColour)},
+              {QStringLiteral("激活颜色"), form.text(kActiveColour)},
+              {QStringLiteral("偏移值"), offsetValue(form.text(kWidth))},
+              {QStringLiteral("scrollx"), effect},
+              {QStringLiteral("是否显示"), arrows ? QStringLiteral("black") : QStringLiteral("none")},
+              {QStringLiteral("固定层内容"), form.checked(kFixedOn) ? fixedLayerBlock(form) : QString()}};
+    // The fixed layer is in before the slide, arrow, time and speed words, which leave it as built:
+    // the seller's layer HTML comes out as typed ("活动时间" stays "活动时间").
     const int slides = slideCount(form);
     for (int i = 1; i <= slides; ++i)
-        code.replace(QStringLiteral("图片") + QString::number(i), form.text(pictureBox(i)))
-            .replace(QStringLiteral("链接") + QString::number(i), form.text(linkBox(i)));
-    code.replace(QStringLiteral("上一页图片"), form.text(kLeftArrow))
-        .replace(QStringLiteral("下一页图片"), form.text(kRightArrow))
-        .replace(QStringLiteral("时间"), form.text(kTime))
-        .replace(QStringLiteral("速度"), form.text(kSpeed));
+        words += {{QStringLiteral("图片") + QString::number(i), form.text(pictureBox(i))},
+                  {QStringLiteral("链接") + QString::number(i), form.text(linkBox(i))}};
+    words += {{QStringLiteral("上一页图片"), form.text(kLeftArrow)},
+              {QStringLiteral("下一页图片"), form.text(kRightArrow)},
+              {QStringLiteral("时间"), scriptNumber(form.text(kTime)).value_or(QString())},
+              {QStringLiteral("速度"), scriptNumber(form.text(kSpeed)).value_or(QString())}};
+    code = text::fill(code, words);
 
     Outcome done = Outcome::deliver(code, QStringLiteral("快放到店铺看看效果吧！"));
     done.messages.first().caption = QStringLiteral("生成轮播并复制成功！");
@@ -183,6 +196,10 @@ namespace carousel_data {
 namespace {
 
 const QString kSection = QStringLiteral("全屏轮播");
+// Files whose values are escaped say so: "格式=2" in the section. A file without it (written before, or
+// by another program) holds every value on its line as it is, a "C:\\new" path included.
+const QString kFormatKey = QStringLiteral("格式");
+const QString kEscapedFormat = QStringLiteral("2");
 
 // Key -> field, in the order of the file.
 QList<std::pair<QString, QString>> fields() {
@@ -278,6 +295,8 @@ Outcome save(const FormState& form, const QString& programDir) {
             break;
         written = platform::ini::write(path, kSection, key, escape(form.text(field)));
     }
+    // Marked last: a file is read as escaped only once every value in it is.
+    written = written && platform::ini::write(path, kSection, kFormatKey, kEscapedFormat);
     if (!written)
         return Outcome::refuse(QStringLiteral("保存数据失败！无法写入文件：") + QDir::toNativeSeparators(path),
                                QString(), MessageIcon::Warning);
@@ -301,12 +320,13 @@ Outcome load(const QString& programDir) {
         return Outcome::refuse(damaged, QString(), MessageIcon::Warning);
 
     // All or nothing: a file that lacks a field would leave the form half from the file, half typed.
+    const bool escaped = platform::ini::read(path, kSection, kFormatKey) == kEscapedFormat;
     Outcome done;
     for (const auto& [key, field] : fields()) {
         const std::optional<QString> stored = platform::ini::find(path, kSection, key);
         if (!stored)
             return Outcome::refuse(damaged, QString(), MessageIcon::Warning);
-        done.edit(field, unescape(*stored));
+        done.edit(field, escaped ? unescape(*stored) : *stored);
     }
     done.edit(QStringLiteral("轮播载入数据按钮"), QStringLiteral("载入成功"));
     return done;

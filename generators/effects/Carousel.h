@@ -43,7 +43,7 @@ Outcome save(const FormState& form, const QString& programDir);
 Outcome load(const QString& programDir);
 
 // A value on one INI line and back: line breaks (and the backslashes that would read as one) are
-// escaped; a one-line value without them is written as it is, so older files read the same.
+// escaped. Only files marked as written this way are unescaped on loading; others read as written.
 QString escape(const QString& value);
 QString unescape(const QString& stored);
 

@@ -29,13 +29,14 @@ Outcome MouseSlideView::fill(const FormState& form, QString code) const {
         return Outcome::templateUnavailable();
     const QString width = form.text(QStringLiteral("视图宽度组合框"));
     const double w = text::toNumber(width);
-    code.replace(QStringLiteral("视图宽度"), width)
-        .replace(QStringLiteral("视图高度"), form.text(kViewHeight))
-        .replace(QStringLiteral("总链接"), form.text(QStringLiteral("视图链接地址编辑框")))
-        .replace(QStringLiteral("偏移值"), text::fromNumber(w / 2))
-        .replace(QStringLiteral("触点宽度"), QString::number(qint64(std::trunc(w / 7))));
+    text::Words words = {{QStringLiteral("视图宽度"), width},
+                         {QStringLiteral("视图高度"), form.text(kViewHeight)},
+                         {QStringLiteral("总链接"), form.text(QStringLiteral("视图链接地址编辑框"))},
+                         {QStringLiteral("偏移值"), text::fromNumber(w / 2)},
+                         {QStringLiteral("触点宽度"), QString::number(qint64(std::trunc(w / 7)))}};
     for (int i = 1; i <= 7; ++i)
-        code.replace(numbered(u"图片地址", i), form.text(numbered(u"角度图片地址编辑框", i)));
+        words.append({numbered(u"图片地址", i), form.text(numbered(u"角度图片地址编辑框", i))});
+    code = text::fill(code, words);
     return Outcome::deliver(code, QStringLiteral("生成并复制成功！"));
 }
 

@@ -3,8 +3,7 @@
 #include "framework/Services.h"
 #include "framework/Templates.h"
 #include "framework/Text.h"
-
-#include <QRegularExpression>
+#include "generators/effects/ScriptNumber.h"
 
 #include <cmath>
 #include <optional>
@@ -30,21 +29,11 @@ const Points kPositions[] = {
     {u"左方", u"cl", u"cr"}, {u"右方", u"cr", u"cl"},
 };
 
-// The widget reads its configuration as a script object literal: anything but a plain number there
-// breaks the pop-up on the page. Empty means no shift; full-width digits are what a Chinese input
-// method types, so they count as the digits they show.
+// An empty offset box means no shift.
 std::optional<QString> offsetNumber(const QString& typed) {
-    QString folded;
-    for (const QChar c : typed)
-        folded += (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E) ? QChar(c.unicode() - 0xFEE0) : c;
-    folded = folded.trimmed();
-    if (folded.isEmpty())
+    if (typed.trimmed().isEmpty())
         return QStringLiteral("0");
-    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(folded).hasMatch())
-        return std::nullopt;
-    const double value = text::toNumber(folded);
-    return text::fromNumber(value == 0 ? 0.0 : value); // no "-0" in the configuration
+    return scriptNumber(typed);
 }
 
 } // namespace
@@ -68,23 +57,23 @@ Outcome PopupLayer::generate(const FormState& form, Services& services) {
     if (!y)
         return Outcome::refuse(QStringLiteral("Y轴偏移只能填数字（如 -10），不填为0"), kOffsetY);
 
-    QString code = templates::load(QStringLiteral("tanchuceng.txt"));
-    code.replace(QStringLiteral("图片宽度"), form.text(kWidth))
-        .replace(QStringLiteral("图片高度"), form.text(kHeight))
-        .replace(QStringLiteral("触发点图片"), form.text(kPicture));
+    text::Words words = {{QStringLiteral("图片宽度"), form.text(kWidth)},
+                         {QStringLiteral("图片高度"), form.text(kHeight)},
+                         {QStringLiteral("触发点图片"), form.text(kPicture)}};
     const QString position = form.text(kPosition);
     for (const Points& p : kPositions) {
         if (position == p.item) {
-            code.replace(QStringLiteral("触点对齐"), QString::fromUtf16(p.trigger))
-                .replace(QStringLiteral("弹出对齐"), QString::fromUtf16(p.popup));
+            words += {{QStringLiteral("触点对齐"), QString::fromUtf16(p.trigger)},
+                      {QStringLiteral("弹出对齐"), QString::fromUtf16(p.popup)}};
             break;
         }
     }
-    // The class goes in last, so the seller's content may name the trigger by it too.
-    code.replace(QStringLiteral("X轴"), *x)
-        .replace(QStringLiteral("Y轴"), *y)
-        .replace(QStringLiteral("弹出层内容"), form.text(kContent))
-        .replace(QStringLiteral("弹出层CLASS"), className);
+    // The seller's content comes out as typed, like every typed text: the class word in it stays.
+    words += {{QStringLiteral("X轴"), *x},
+              {QStringLiteral("Y轴"), *y},
+              {QStringLiteral("弹出层内容"), form.text(kContent)},
+              {QStringLiteral("弹出层CLASS"), className}};
+    const QString code = text::fill(templates::load(QStringLiteral("tanchuceng.txt")), words);
     return Outcome::deliver(code, QStringLiteral("生成弹出层并复制成功！快CTRL+V粘贴到店铺吧！"));
 }
 

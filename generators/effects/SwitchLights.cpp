@@ -70,15 +70,17 @@ Outcome SwitchLights::fill(const FormState& form, QString code, std::uint32_t se
     for (int i = 0; i < 6; ++i)
         names.append(text::randomClassName(kClassPrefix, rng));
 
-    code.replace(QStringLiteral("开灯颜色"), form.text(kColour)).replace(QStringLiteral("透明度"), form.text(kOpacity));
+    text::Words words = {{QStringLiteral("开灯颜色"), form.text(kColour)}, {QStringLiteral("透明度"), form.text(kOpacity)}};
     for (int i = 1; i <= 6; ++i)
-        code.replace(QStringLiteral("图片地址") + QString::number(i), form.text(pictureBox(i)))
-            .replace(QStringLiteral("链接地址") + QString::number(i), form.text(linkBox(i)));
-    // Class names and the link target go in after the addresses, so those words in an address change too.
+        words += {{QStringLiteral("图片地址") + QString::number(i), form.text(pictureBox(i))},
+                  {QStringLiteral("链接地址") + QString::number(i), form.text(linkBox(i))}};
+    // The class names and the link target act on the template only: an address holding "_blank" (a
+    // link's own query, say) comes out as typed.
     for (int i = 1; i <= 6; ++i)
-        code.replace(QStringLiteral("弹出CLASS") + QString::number(i), names[i - 1]);
+        words.append({QStringLiteral("弹出CLASS") + QString::number(i), names[i - 1]});
     if (form.checked(kSameWindow))
-        code.replace(QStringLiteral("_blank"), QStringLiteral("_self"));
+        words.append({QStringLiteral("_blank"), QStringLiteral("_self")});
+    code = text::fill(code, words);
 
     QString message = QStringLiteral("生成并复制成功！");
     if (selectedLayout(form)->tmall)

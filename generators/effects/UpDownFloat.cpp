@@ -1,5 +1,8 @@
 #include "generators/effects/UpDownFloat.h"
 
+#include "framework/Text.h"
+#include "generators/effects/ScriptNumber.h"
+
 namespace vorlik::effects {
 namespace {
 
@@ -17,6 +20,9 @@ std::optional<Outcome> UpDownFloat::check(const FormState& form) const {
         return Outcome::refuse(QStringLiteral("请输入浮动高度"), kFloatHeight);
     if (form.text(kStay).isEmpty())
         return Outcome::refuse(QStringLiteral("请输入切换时间"), kStay);
+    // It goes into the widget's settings, where "1秒" would stop the float on the page.
+    if (!scriptNumber(form.text(kStay)))
+        return Outcome::refuse(QStringLiteral("切换时间只能填数字（单位秒，如 1）"), kStay);
     // Every picture is asked for before any link.
     for (int i = 1; i <= 5; ++i)
         if (form.text(numbered(u"浮动图片地址编辑框", i)).isEmpty())
@@ -30,21 +36,23 @@ std::optional<Outcome> UpDownFloat::check(const FormState& form) const {
 Outcome UpDownFloat::fill(const FormState& form, QString code) const {
     if (code.isEmpty())
         return Outcome::templateUnavailable();
-    // The layout words and the float switch act on the template alone, before any typed text is in.
+    // The layout words and the float switch act on the template alone, as every word does.
+    text::Words words;
     const QString width = form.text(QStringLiteral("浮动宽度组合框"));
     if (width == u"950")
-        code.replace(QStringLiteral("浮动宽度"), width).replace(QStringLiteral("-505"), QStringLiteral("-475"));
+        words += {{QStringLiteral("浮动宽度"), width}, {QStringLiteral("-505"), QStringLiteral("-475")}};
     else if (width == u"750")
-        code.replace(QStringLiteral("浮动宽度"), width).replace(QStringLiteral("-505px"), QStringLiteral("auto"));
+        words += {{QStringLiteral("浮动宽度"), width}, {QStringLiteral("-505px"), QStringLiteral("auto")}};
     if (form.checked(QStringLiteral("是否自动浮动选择框")))
-        code.replace(QStringLiteral("false"), QStringLiteral("true"));
+        words.append({QStringLiteral("false"), QStringLiteral("true")});
     else
-        code.replace(QStringLiteral("true"), QStringLiteral("false"));
-    code.replace(QStringLiteral("浮动高度"), form.text(kFloatHeight))
-        .replace(QStringLiteral("停留时间"), form.text(kStay));
+        words.append({QStringLiteral("true"), QStringLiteral("false")});
+    words += {{QStringLiteral("浮动高度"), form.text(kFloatHeight)},
+              {QStringLiteral("停留时间"), scriptNumber(form.text(kStay)).value_or(QString())}};
     for (int i = 1; i <= 5; ++i)
-        code.replace(numbered(u"浮动图片", i), form.text(numbered(u"浮动图片地址编辑框", i)))
-            .replace(numbered(u"浮动链接", i), form.text(numbered(u"浮动链接地址编辑框", i)));
+        words += {{numbered(u"浮动图片", i), form.text(numbered(u"浮动图片地址编辑框", i))},
+                  {numbered(u"浮动链接", i), form.text(numbered(u"浮动链接地址编辑框", i))}};
+    code = text::fill(code, words);
     Outcome done = Outcome::deliver(code, QStringLiteral("放到店铺看看吧！\r\n注意:此效果仅限淘宝！"));
     done.messages.first().caption = QStringLiteral("生成并复制成功！");
     return done;

@@ -50,18 +50,19 @@ std::optional<Outcome> LayeredFixedBackground::generate(const FormState& form) c
         }
     }
 
-    // Screen by screen, and each screen's content goes in before the words of later screens and the
-    // offset are replaced: those words inside the seller's content get filled as well.
-    QString code = pristineTemplate(screens);
+    // Screen by screen; the seller's contents come out as typed, so an everyday "居中" ("文字居中") or a
+    // later screen's word in them stays a word.
+    text::Words words;
     for (int k = 1; k <= screens; ++k) {
         const QString n = QString::number(k);
         const QString screen = screenName(k);
-        code.replace(QStringLiteral("宽度") + n, form.text(screen + QStringLiteral("宽度编辑框")))
-            .replace(QStringLiteral("高度") + n, form.text(screen + QStringLiteral("高度编辑框")))
-            .replace(QStringLiteral("背景") + n, form.text(screen + QStringLiteral("背景编辑框")))
-            .replace(screen + QStringLiteral("内容"), form.text(screen + QStringLiteral("内容编辑框")))
-            .replace(QStringLiteral("居中"), offset);
+        words.append({QStringLiteral("宽度") + n, form.text(screen + QStringLiteral("宽度编辑框"))});
+        words.append({QStringLiteral("高度") + n, form.text(screen + QStringLiteral("高度编辑框"))});
+        words.append({QStringLiteral("背景") + n, form.text(screen + QStringLiteral("背景编辑框"))});
+        words.append({screen + QStringLiteral("内容"), form.text(screen + QStringLiteral("内容编辑框"))});
+        words.append({QStringLiteral("居中"), offset});
     }
+    const QString code = text::fill(pristineTemplate(screens), words);
 
     Outcome o = Outcome::deliver(code, QStringLiteral("快复制到店铺看看效果吧！"));
     o.messages.first().caption = QStringLiteral("生成并复制成功！");

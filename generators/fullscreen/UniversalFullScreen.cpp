@@ -30,13 +30,13 @@ Outcome UniversalFullScreen::generate(const FormState& form) const {
         return o;
     }
 
-    // The content goes in before the spacing and offset, so those words inside it are filled too.
-    QString code = templates::load(QStringLiteral("tongyong_quanping.txt"));
-    code.replace(QStringLiteral("宽度"), width)
-        .replace(QStringLiteral("高度"), height)
-        .replace(QStringLiteral("全屏内容"), content)
-        .replace(QStringLiteral("间距"), spacing)
-        .replace(QStringLiteral("偏移值"), text::fromNumber(text::toNumber(width) / 2));
+    // The seller's HTML comes out as typed: a "间距" in it is not the spacing.
+    const QString code = text::fill(templates::load(QStringLiteral("tongyong_quanping.txt")),
+                                    {{QStringLiteral("宽度"), width},
+                                     {QStringLiteral("高度"), height},
+                                     {QStringLiteral("全屏内容"), content},
+                                     {QStringLiteral("间距"), spacing},
+                                     {QStringLiteral("偏移值"), text::fromNumber(text::toNumber(width) / 2)}});
     return Outcome::deliver(code, QStringLiteral("生成代码并复制成功！快CTRL+V粘贴到店铺吧！"));
 }
 

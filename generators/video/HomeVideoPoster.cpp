@@ -1,6 +1,7 @@
 #include "generators/video/HomeVideoPoster.h"
 
 #include "framework/Templates.h"
+#include "framework/Text.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QUrl>
@@ -53,9 +54,10 @@ Outcome HomeVideoPoster::generate(const FormState& form) const {
     // The download host goes in before any field text, so a seller's text never reaches it.
     QString code = templates::load(QStringLiteral("shouye_shipin_haibao.txt"));
     code.replace(QStringLiteral("{{FLASH_HOST}}"), QUrl(QString::fromUtf8(config::kFlashSite)).host());
+    text::Words words;
     for (const auto& [word, control] : kPlaceholders)
-        code.replace(str(word), form.text(str(control)));
-    return Outcome::deliver(code, QStringLiteral("生成并复制成功！快CTRL+V粘贴到店铺吧！"));
+        words.append({str(word), form.text(str(control))});
+    return Outcome::deliver(text::fill(code, words), QStringLiteral("生成并复制成功！快CTRL+V粘贴到店铺吧！"));
 }
 
 } // namespace vorlik::video

@@ -40,13 +40,13 @@ Outcome ModuleGapRemover::fill(const FormState& form, QString wrapper) const {
 
     const QString innerHeight =
         text::fromNumber(text::toNumber(form.text(kHeight)) - text::toNumber(form.text(kBottomGap)));
-    // The module HTML goes in before the gap words, so those words inside it are filled as well.
-    wrapper.replace(QStringLiteral("宽度"), form.text(kWidth))
-        .replace(QStringLiteral("高度"), form.text(kHeight))
-        .replace(QStringLiteral("全屏内容"), form.text(kContent))
-        .replace(QStringLiteral("间距"), form.text(kTopGap))
-        .replace(QStringLiteral("下间隙"), innerHeight);
-    return Outcome::deliver(wrapper, QStringLiteral("生成代码并复制成功！快CTRL+V粘贴到店铺吧！"));
+    // The module HTML comes out as typed: "间距" and "下间隙" in it stay words.
+    const QString code = text::fill(wrapper, {{QStringLiteral("宽度"), form.text(kWidth)},
+                                              {QStringLiteral("高度"), form.text(kHeight)},
+                                              {QStringLiteral("全屏内容"), form.text(kContent)},
+                                              {QStringLiteral("间距"), form.text(kTopGap)},
+                                              {QStringLiteral("下间隙"), innerHeight}});
+    return Outcome::deliver(code, QStringLiteral("生成代码并复制成功！快CTRL+V粘贴到店铺吧！"));
 }
 
 } // namespace vorlik::video

@@ -69,10 +69,11 @@ Outcome PosterVideoPositioner::generate(const FormState& form, Services& service
 
 QString PosterVideoPositioner::fill(QString code, const FormState& form) {
     const QString offset = text::fromNumber(text::toNumber(form.text(QStringLiteral("定位海报宽度编辑框"))) / 2);
+    text::Words words;
     for (const Word& w : kWords)
-        code.replace(s(w.word), form.text(s(w.field)), Qt::CaseSensitive);
-    code.replace(QStringLiteral("偏移值"), offset, Qt::CaseSensitive);
-    return code;
+        words.append({s(w.word), form.text(s(w.field))});
+    words.append({QStringLiteral("偏移值"), offset});
+    return text::fill(code, words);
 }
 
 QString PosterVideoPositioner::withAutoPlay(const QString& address, bool autoPlay) {

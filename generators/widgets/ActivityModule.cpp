@@ -1,6 +1,7 @@
 #include "generators/widgets/ActivityModule.h"
 
 #include "framework/Templates.h"
+#include "framework/Text.h"
 
 namespace vorlik::widgets {
 
@@ -23,20 +24,21 @@ Outcome ActivityModule::generate(const FormState& form) const {
     }
 
     const bool tmall = form.checked(QStringLiteral("天猫990单选框"));
-    QString code =
+    const QString pattern =
         templates::load(tmall ? QStringLiteral("huodong_mokuai990.txt") : QStringLiteral("huodong_mokuai950.txt"));
-    // Item by item; a value that holds a later item's word is filled by that later step as well.
+    // Item by item; the seller's values come out as typed, a later item's word in them included.
     static constexpr std::pair<const char16_t*, const char16_t*> kWords[] = {
         {u"市场价", u"市场价编辑框"},     {u"市场价格", u"市场价格编辑框"}, {u"狂欢价", u"狂欢价编辑框"},
         {u"狂欢价格", u"狂欢价格编辑框"}, {u"宝贝图片", u"宝贝图片编辑框"}, {u"宝贝地址", u"宝贝地址编辑框"},
         {u"宝贝标题", u"宝贝标题编辑框"},
     };
+    text::Words words;
     for (int n = 1; n <= kItems; ++n) {
         const QString number = QString::number(n);
         for (const auto& [word, field] : kWords)
-            code.replace(QString::fromUtf16(word) + number, form.text(QString::fromUtf16(field) + number));
+            words.append({QString::fromUtf16(word) + number, form.text(QString::fromUtf16(field) + number)});
     }
-    return Outcome::deliver(code, QStringLiteral("生成模板代码并复制成功！快CTRL+V到店铺看看效果吧！"));
+    return Outcome::deliver(text::fill(pattern, words), QStringLiteral("生成模板代码并复制成功！快CTRL+V到店铺看看效果吧！"));
 }
 
 } // namespace vorlik::widgets

@@ -13,8 +13,13 @@ public:
     static inline const QString kTriggerStart = QStringLiteral("<a class=\"J_CartPluginTrigger\" ");
 
     Outcome single(const FormState& form) const;
-    // Purely textual: a second run adds the class again; "<A" is left alone and "<area" is rewritten.
+    // Gives every link of the HTML the trigger class; a text without a link that lacks it is refused.
     Outcome batch(const FormState& form) const;
+
+    // Every link tag ("<a" and a blank, "/" or ">", any case) gets the trigger class: as its first
+    // attribute, or added to the class it has (one class attribute). Links that have it stay as they
+    // are, and so does every other tag ("<area", "<abbr" …).
+    static QString withTrigger(const QString& html);
 };
 
 } // namespace vorlik::widgets

@@ -48,7 +48,7 @@ Outcome BrandFollow::fill(const FormState& form, const QByteArray& page) const {
 
     QString code = templates::load(QStringLiteral("tianmao_pinpai_guanzhu.txt"));
     code.replace(QStringLiteral("{{BRAND_HOST}}"), QString::fromUtf8(config::kBrandService));
-    code.replace(QStringLiteral("品牌ID"), brandId).replace(QStringLiteral("关注按钮图片"), form.text(kPicture));
+    code = text::fill(code, {{QStringLiteral("品牌ID"), brandId}, {QStringLiteral("关注按钮图片"), form.text(kPicture)}});
     Outcome o;
     o.clipboard = code;
     o.messages.append(Message{QStringLiteral("快CTRL+V粘贴到店铺吧！"), QStringLiteral("生成天猫关注并复制成功！")});

@@ -1,6 +1,7 @@
 #include "generators/widgets/Countdown.h"
 
 #include "framework/Templates.h"
+#include "framework/Text.h"
 
 #include <QDate>
 
@@ -82,15 +83,15 @@ Outcome Countdown::generate(const FormState& form) const {
 
     // The six one-character words occur only in the end time; the picture and the end text go in
     // after them, so the same characters inside those two stay as typed.
-    QString code = templates::load(QStringLiteral("daojishi.txt"));
-    code.replace(QStringLiteral("年"), form.text(kYear))
-        .replace(QStringLiteral("月"), form.text(kMonth))
-        .replace(QStringLiteral("日"), form.text(kDay))
-        .replace(QStringLiteral("时"), form.text(kHour))
-        .replace(QStringLiteral("分"), form.text(kMinute))
-        .replace(QStringLiteral("秒"), form.text(kSecond))
-        .replace(QStringLiteral("背景图片"), form.text(kPicture))
-        .replace(QStringLiteral("结束显示的内容"), form.text(kEndText));
+    const QString code = text::fill(templates::load(QStringLiteral("daojishi.txt")),
+                                    {{QStringLiteral("年"), form.text(kYear)},
+                                     {QStringLiteral("月"), form.text(kMonth)},
+                                     {QStringLiteral("日"), form.text(kDay)},
+                                     {QStringLiteral("时"), form.text(kHour)},
+                                     {QStringLiteral("分"), form.text(kMinute)},
+                                     {QStringLiteral("秒"), form.text(kSecond)},
+                                     {QStringLiteral("背景图片"), form.text(kPicture)},
+                                     {QStringLiteral("结束显示的内容"), form.text(kEndText)}});
     return Outcome::deliver(code, QStringLiteral("生成倒计时代码成功！快CTRL+V粘贴到店铺吧！"));
 }
 

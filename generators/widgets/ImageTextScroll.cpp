@@ -47,13 +47,13 @@ Outcome ImageTextScroll::generate(const FormState& form) const {
                                       QStringLiteral("left"));
 
     // Only the behavior value is the mode's word: "scrollamount" holds the same letters.
-    QString code = templates::load(QStringLiteral("tuwen_gundong.txt"));
-    code.replace(QStringLiteral("宽度"), form.text(kWidth))
-        .replace(QStringLiteral("高度"), form.text(kHeight))
-        .replace(QStringLiteral("速度"), form.text(kSpeed))
-        .replace(QStringLiteral("behavior=\"scroll\""), u"behavior=\"" + mode + u'"')
-        .replace(QStringLiteral("方位"), direction)
-        .replace(QStringLiteral("内容"), form.text(kContent));
+    const QString code = text::fill(templates::load(QStringLiteral("tuwen_gundong.txt")),
+                                    {{QStringLiteral("宽度"), form.text(kWidth)},
+                                     {QStringLiteral("高度"), form.text(kHeight)},
+                                     {QStringLiteral("速度"), form.text(kSpeed)},
+                                     {QStringLiteral("behavior=\"scroll\""), u"behavior=\"" + mode + u'"'},
+                                     {QStringLiteral("方位"), direction},
+                                     {QStringLiteral("内容"), form.text(kContent)}});
     Outcome outcome = Outcome::deliver(code, QStringLiteral("快复制到店铺看看效果吧！"));
     outcome.messages.first().caption = QStringLiteral("生成并复制成功！");
     return outcome;

@@ -61,10 +61,10 @@ Outcome MessageBoard::fill(const FormState& form, const QByteArray& bytes) const
 
     QString code = templates::load(QStringLiteral("liuyanban.txt"));
     code.replace(QStringLiteral("{{SHOP_HOME}}"), shopHomePattern());
-    code.replace(QStringLiteral("宽度"), form.text(kWidth));
-    code.replace(QStringLiteral("高度"), form.text(kHeight));
-    code.replace(QStringLiteral("店铺ID"), shopId);
-    code.replace(QStringLiteral("userID"), userId);
+    code = text::fill(code, {{QStringLiteral("宽度"), form.text(kWidth)},
+                             {QStringLiteral("高度"), form.text(kHeight)},
+                             {QStringLiteral("店铺ID"), shopId},
+                             {QStringLiteral("userID"), userId}});
     Outcome o = Outcome::deliver(code, QStringLiteral("生成留言板代码并复制成功！快CTRL+V粘贴到店铺吧！"));
     o.edit(kCodeBox, code);
     return o;

@@ -1,6 +1,7 @@
 #include "generators/widgets/MobileCouponLink.h"
 
 #include "vorlik/BuildConfig.h"
+#include "webtools/TextRewrite.h"
 
 namespace vorlik::widgets {
 namespace {
@@ -17,15 +18,25 @@ QString MobileCouponLink::mobilePrefix() {
     return QString::fromUtf8(config::kCouponService) + u"/shop/coupon.htm?";
 }
 
+QString MobileCouponLink::converted(const QString& links) {
+    // The desktop address is recognised with either scheme; the mobile one keeps its configured scheme.
+    const QString desktop = desktopPrefix();
+    const QString rest = desktop.mid(desktop.indexOf(QStringLiteral("://")) + 3);
+    QString out = links;
+    for (const QString scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
+        out.replace(QString(scheme + rest), mobilePrefix(), Qt::CaseSensitive);
+    return out;
+}
+
 Outcome MobileCouponLink::generate(const FormState& form) const {
-    QString links = form.text(kBox);
+    const QString links = form.text(kBox);
     if (links.isEmpty())
         return Outcome::refuse(QStringLiteral("请输入优惠劵链接"), kBox);
-    // Text without the prefix is copied as it is: several pasted addresses may mix both kinds.
-    links.replace(desktopPrefix(), mobilePrefix(), Qt::CaseSensitive);
-    Outcome o = Outcome::deliver(links, QStringLiteral("转换并复制成功！快CTRL+V到手机店铺吧！"));
-    o.edit(kBox, links);
-    return o;
+    // Several pasted addresses may mix both kinds: those already mobile stay as they are.
+    return webtools::deliverRewrite(
+        links, converted(links), QStringLiteral("转换并复制成功！快CTRL+V到手机店铺吧！"),
+        QStringLiteral("没有找到电脑端优惠劵地址（") + desktopPrefix() + QStringLiteral("），内容未改动，没有复制。"),
+        kBox);
 }
 
 } // namespace vorlik::widgets

@@ -11,6 +11,8 @@ class MobileCouponLink {
 public:
     static QString desktopPrefix();
     static QString mobilePrefix();
+    // Every desktop coupon address of the text, "http://" or "https://", with the mobile prefix.
+    static QString converted(const QString& links);
 
     Outcome generate(const FormState& form) const;
 };

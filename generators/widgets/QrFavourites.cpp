@@ -114,13 +114,16 @@ Outcome QrFavourites::fill(const FormState& form, Link link, const QByteArray& p
                                 : ids::unreadableItemId(form.text(box), box);
 
     Pattern pattern = patternOf(link, tmall);
-    QString code = pattern.link.replace(pattern.word, id);
+    text::Words words = {{pattern.word, id}};
     if (link == Link::ItemQr)
-        code.replace(kSizeWord, form.text(kSize));
+        words.append({kSizeWord, form.text(kSize)});
+    const QString code = text::fill(pattern.link, words);
     Outcome outcome = Outcome::deliver(code, u"复制" + wording(link, tmall) + u"链接成功！");
     // A Taobao item's QR picture is shown at once, so the seller sees what the link gives.
-    if (link == Link::ItemQr && !tmall)
+    if (link == Link::ItemQr && !tmall) {
         outcome.links.append(code);
+        outcome.linksAfterMessages = true; // the message first, then the picture in the browser
+    }
     return outcome;
 }
 

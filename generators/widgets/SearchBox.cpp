@@ -6,6 +6,8 @@
 #include "generators/widgets/PageIds.h"
 #include "vorlik/BuildConfig.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,19 @@ double wholeNumber(const QString& text) {
 }
 
 } // namespace
+
+QString SearchBox::shopRoot(const QString& address) {
+    QString typed = address.trimmed();
+    if (!typed.contains(QStringLiteral("://"))) {
+        while (typed.startsWith(u'/'))
+            typed.remove(0, 1);
+        typed.prepend(QStringLiteral("https://")); // a shop page is served over https
+    }
+    const QUrl url(typed);
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+               .toString() +
+           u'/';
+}
 
 std::optional<QString> SearchBox::buttonWidth(const QString& wholeWidth, const QString& inputWidth) {
     if (inputWidth.isEmpty())
@@ -81,22 +96,24 @@ Outcome SearchBox::fill(const FormState& form, const QByteArray& page) const {
 
     QString code = templates::load(QStringLiteral("sousuokuang.txt"));
     code.replace(QStringLiteral("{{SHOP_HOME}}"), ids::shopHomePattern());
-    code.replace(QStringLiteral("整体宽度"), form.text(kWidth))
-        .replace(QStringLiteral("高度"), form.text(kHeight))
-        .replace(QStringLiteral("搜索框图片"), form.text(kPicture));
-    // A Tmall shop is searched at its own address, typed as it is (a missing "/" runs straight into
-    // the search page's name).
+    text::Words words = {{QStringLiteral("整体宽度"), form.text(kWidth)},
+                         {QStringLiteral("高度"), form.text(kHeight)},
+                         {QStringLiteral("搜索框图片"), form.text(kPicture)}};
+    // A Tmall shop is searched at its own root: the search page's name follows the host's "/", whether
+    // the address was typed without it or copied with a path or a query.
     if (isTmall(address))
-        code.replace(ids::shopHomePattern() + u'/', address);
-    // A Tmall shop needs no id: its hidden field is left empty rather than holding the word.
-    code.replace(QStringLiteral("店铺ID"), shopId);
-    code.replace(QStringLiteral("输入框宽度"), form.text(kInputWidth))
-        .replace(QStringLiteral("预设关键词"), form.text(kKeyword))
-        .replace(QStringLiteral("字体"), form.text(kFont))
-        .replace(QStringLiteral("颜色"), form.text(kColour))
-        .replace(QStringLiteral("大小"), form.text(kSize))
-        .replace(QStringLiteral("缩进"), form.text(kIndent))
-        .replace(QStringLiteral("按钮宽度"), form.text(kButtonWidth));
+        words.append({ids::shopHomePattern() + u'/', shopRoot(address)});
+    // A Tmall shop needs no id: its hidden field is left empty rather than holding the word. The keyword
+    // comes out as typed: "多颜色大小可选" keeps its "颜色" and "大小".
+    words += {{QStringLiteral("店铺ID"), shopId},
+              {QStringLiteral("输入框宽度"), form.text(kInputWidth)},
+              {QStringLiteral("预设关键词"), form.text(kKeyword)},
+              {QStringLiteral("字体"), form.text(kFont)},
+              {QStringLiteral("颜色"), form.text(kColour)},
+              {QStringLiteral("大小"), form.text(kSize)},
+              {QStringLiteral("缩进"), form.text(kIndent)},
+              {QStringLiteral("按钮宽度"), form.text(kButtonWidth)}};
+    code = text::fill(code, words);
     return Outcome::deliver(code, QStringLiteral("店铺搜索代码生成并复制成功！"));
 }
 

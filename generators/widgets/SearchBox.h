@@ -21,6 +21,9 @@ public:
     // The button takes what the input leaves of the whole width, both read as whole numbers; nothing
     // while the input width is empty.
     static std::optional<QString> buttonWidth(const QString& wholeWidth, const QString& inputWidth);
+    // Scheme, host and one "/" of a typed shop address: "https://abc.tmall.com/" for
+    // "https://abc.tmall.com", "https://abc.tmall.com/shop/view_shop.htm?spm=a1" or "abc.tmall.com".
+    static QString shopRoot(const QString& address);
 
     // The form checks and the address check: a refusal, or nothing when the generation may go on.
     std::optional<Outcome> check(const FormState& form) const;

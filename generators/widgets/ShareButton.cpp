@@ -1,6 +1,7 @@
 #include "generators/widgets/ShareButton.h"
 
 #include "framework/Templates.h"
+#include "framework/Text.h"
 
 namespace vorlik::widgets {
 namespace {
@@ -61,12 +62,13 @@ Outcome ShareButton::generate(const FormState& form) const {
         if (form.text(str(f.control)).isEmpty())
             return Outcome::refuse(str(f.prompt), str(f.control));
     }
-    QString code = templates::load(QStringLiteral("fenxiang.txt"));
-    code.replace(QStringLiteral("分享宽度"), form.text(QStringLiteral("分享按钮宽度编辑框")));
-    code.replace(QStringLiteral("分享高度"), form.text(QStringLiteral("分享按钮高度编辑框")));
-    code.replace(QStringLiteral("分享按钮图片"), form.text(QStringLiteral("分享按钮图片编辑框")));
-    code.replace(QStringLiteral("分享链接"), scriptStringInAttribute(form.text(QStringLiteral("分享地址编辑框"))));
-    code.replace(QStringLiteral("分享文案"), scriptStringInAttribute(form.text(QStringLiteral("分享文案编辑框"))));
+    const QString code = text::fill(
+        templates::load(QStringLiteral("fenxiang.txt")),
+        {{QStringLiteral("分享宽度"), form.text(QStringLiteral("分享按钮宽度编辑框"))},
+         {QStringLiteral("分享高度"), form.text(QStringLiteral("分享按钮高度编辑框"))},
+         {QStringLiteral("分享按钮图片"), form.text(QStringLiteral("分享按钮图片编辑框"))},
+         {QStringLiteral("分享链接"), scriptStringInAttribute(form.text(QStringLiteral("分享地址编辑框")))},
+         {QStringLiteral("分享文案"), scriptStringInAttribute(form.text(QStringLiteral("分享文案编辑框")))}});
     return Outcome::deliver(code, QStringLiteral("生成并复制成功！"));
 }
 

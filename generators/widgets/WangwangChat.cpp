@@ -1,6 +1,7 @@
 #include "generators/widgets/WangwangChat.h"
 
 #include "framework/Templates.h"
+#include "framework/Text.h"
 #include "vorlik/BuildConfig.h"
 
 namespace vorlik::widgets {
@@ -30,8 +31,8 @@ Outcome WangwangChat::generate(const FormState& form) const {
     code.replace(QStringLiteral("{{CHAT_PAGE_HOST}}"), QString::fromUtf8(config::kChatPageHost))
         .replace(QStringLiteral("{{STATUS_PICTURE_HOST}}"), QString::fromUtf8(config::kChatService));
     // "s=1" also ends the chat query's "status=1": the second style switches both, as sellers know it.
-    code.replace(QStringLiteral("旺旺账号"), encodeAccount(account))
-        .replace(QStringLiteral("s=1"), form.checked(kStyle2) ? QStringLiteral("s=2") : QStringLiteral("s=1"));
+    code = text::fill(code, {{QStringLiteral("旺旺账号"), encodeAccount(account)},
+                             {QStringLiteral("s=1"), form.checked(kStyle2) ? QStringLiteral("s=2") : QStringLiteral("s=1")}});
     return Outcome::deliver(code, QStringLiteral("生成旺旺代码并复制成功！"));
 }
 

@@ -120,6 +120,11 @@ TEST_F(CarouselTest, ChecksInOrderWithFocusAndPage) {
         {u"右箭头编辑框", "", false, "请右箭头图片链接", 0},
         {u"轮播时间编辑框", "", false, "请轮播时间", 0},
         {u"轮播速度编辑框", "", false, "请轮播速度", 0},
+        // Time and speed go into the widget's settings, where "5秒" would stop the carousel.
+        {u"轮播时间编辑框", "5秒", false, "轮播时间只能填数字（单位秒，如 5）", 0},
+        {u"轮播时间编辑框", "五", false, "轮播时间只能填数字（单位秒，如 5）", 0},
+        {u"轮播速度编辑框", "0.5s", false, "速度只能填数字（单位秒，如 0.5）", 0},
+        {u"轮播速度编辑框", "1e3", false, "速度只能填数字（单位秒，如 0.5）", 0},
         {u"固定层宽度编辑框", "", true, "请输入固定层宽度", 1},
         {u"固定层距离中间编辑框", "", true, "请输入固定层距离中间", 1},
         {u"固定层内容编辑框", "", true, "请输入固定层内容", 1},
@@ -141,6 +146,28 @@ TEST_F(CarouselTest, ChecksInOrderWithFocusAndPage) {
         EXPECT_EQ(page(), c.page) << c.message;
     }
     EXPECT_TRUE(services.requested.isEmpty());
+}
+
+// The content box is asked for on its own page, turned to before the message; the width and distance
+// messages come first and the page turns after them.
+TEST_F(CarouselTest, FixedLayerPageTurnsBeforeOnlyTheContentMessage) {
+    fillCommon();
+    switchFixedLayer(true);
+    setText(u"固定层宽度编辑框", u"200"_qs);
+    QList<int> pageAtMessage;
+    platform::setMessageHook([&](const Message&, platform::Buttons) {
+        pageAtMessage.append(page());
+        return platform::Answer::Ok;
+    });
+    for (const char* distance : {"475", ""}) {
+        control<QTabWidget>(u"高级选择夹1")->setCurrentIndex(0);
+        setText(u"固定层距离中间编辑框", QString::fromUtf8(distance));
+        click(kGenerate);
+        EXPECT_EQ(page(), 1);
+    }
+    platform::setMessageHook({});
+    EXPECT_EQ(pageAtMessage, (QList<int>{1, 0})); // content, then distance
+    EXPECT_TRUE(focused(u"固定层距离中间编辑框"));
 }
 
 TEST_F(CarouselTest, ReplacesInOrderForThreeSquareSlides) {
@@ -181,6 +208,10 @@ TEST_F(CarouselTest, ThumbnailsEffectsAndArrows) {
     // Width 951: half a pixel of offset is kept.
     setText(u"轮播宽度编辑框", u"951"_qs);
     EXPECT_TRUE(generated().contains(u"|475.5|"_qs));
+    // Time and speed go in as plain numbers: blanks and a leading "+" dropped, full-width digits read.
+    setText(u"轮播时间编辑框", u" +8 "_qs);
+    setText(u"轮播速度编辑框", u"０.３"_qs);
+    EXPECT_TRUE(generated().endsWith(u"|8|0.3]"_qs));
 }
 
 TEST_F(CarouselTest, FixedLayerLeftRightAndItsWords) {
@@ -189,9 +220,10 @@ TEST_F(CarouselTest, FixedLayerLeftRightAndItsWords) {
     switchFixedLayer(true);
     setText(u"固定层宽度编辑框", u"200"_qs);
     setText(u"固定层距离中间编辑框", u"475"_qs);
-    // Slide, arrow, time and speed words in the layer HTML are filled; size and colour words are not.
-    setText(u"固定层内容编辑框", u"<a href=\"链接1\">图片3 时间 速度 宽度 正常颜色 上一页图片</a>"_qs);
-    const QString filled = u"<a href=\"l1\">p3.jpg 5 0.5 宽度 正常颜色 %1</a>"_qs.arg(control(u"左箭头编辑框")->text());
+    // The layer HTML comes out as typed: no slide, arrow, time, speed, size or colour word in it is
+    // replaced ("活动时间：限时速度" stays as it is).
+    setText(u"固定层内容编辑框", u"<a href=\"链接1\">图片3 活动时间：限时速度 宽度 正常颜色 上一页图片</a>"_qs);
+    const QString filled = u"<a href=\"链接1\">图片3 活动时间：限时速度 宽度 正常颜色 上一页图片</a>"_qs;
     const QString left =
         u"[<div class=\"footer-more-trigger mallNav-others sn-simple-logo\" style=\"width:200px; height:400px;"
         "border:0;padding:0;left:auto;z-index:99;top:0px;right:50%;margin-right:475px;\">%1</div>]"_qs.arg(filled);
@@ -273,7 +305,8 @@ TEST_F(CarouselTest, SaveAndLoadEveryFieldIncludingMultiLineContent) {
     const QString stored = effects::carousel_data::escape(saved.text(u"固定层内容编辑框"_qs));
     EXPECT_TRUE(stored.startsWith(u"<div class=\"领券\">\\"_qs)) << stored.toStdString();
     EXPECT_TRUE(stored.contains(u"满100减10 C:\\\\new\\"_qs)) << stored.toStdString();
-    EXPECT_TRUE(text.endsWith(u"\r\n固定层内容="_qs + stored + u"\r\n"_qs)) << text.toStdString();
+    // The file says that its values are escaped.
+    EXPECT_TRUE(text.endsWith(u"\r\n固定层内容="_qs + stored + u"\r\n格式=2\r\n"_qs)) << text.toStdString();
 
     // Change everything, then load: the twenty fields come back; switches and radios stay as they are.
     click(u"清空轮播代码按钮");
@@ -301,22 +334,37 @@ TEST_F(CarouselTest, SaveAndLoadEveryFieldIncludingMultiLineContent) {
 }
 
 TEST_F(CarouselTest, OneLineFileFromElsewhereReadsTheSame) {
-    // A file written by hand or by another program: one-line values, other sections and keys stay.
+    // A file written by hand, by another program or before values were escaped: one-line values read
+    // as written, a path's "\n" and "\r" included; other sections and keys stay. Only a file marked
+    // as escaped is unescaped.
+    const QString path = u"C:\\new\\raw\\\\d"_qs;
+    const struct {
+        const char* mark;
+        QString content;
+    } cases[] = {
+        {"", path},
+        {"格式=1\r\n", path},
+        {"格式=2\r\n", u"C:\new\naw\\d"_qs}, // the "\r" reads as a line break too
+    };
     QDir(dataDir.path()).mkpath(u"数据保存"_qs);
-    QString lines = u"[其他]\r\nx=1\r\n[全屏轮播]\r\n"_qs;
     const char16_t* keys[] = {u"宽度",  u"高度",  u"正常颜色", u"激活颜色", u"左箭头",   u"右箭头",    u"时间",
                               u"速度",  u"图片1", u"链接1",    u"图片2",    u"链接2",    u"图片3",     u"链接3",
-                              u"图片4", u"链接4", u"图片5",    u"链接5",    u"距离中间", u"固定层内容"};
-    for (const char16_t* key : keys)
-        lines += QString::fromUtf16(key) + u"=v\\d "_qs + QString::fromUtf16(key) + u"\r\n"_qs;
-    QFile file(dataDir.filePath(u"数据保存/lunbo1.ini"_qs));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(gbk::encode(lines));
-    file.close();
-    click(u"轮播载入数据按钮");
-    EXPECT_TRUE(messages.texts().isEmpty());
-    EXPECT_EQ(control(u"轮播宽度编辑框")->text(), u"v\\d 宽度"_qs);
-    EXPECT_EQ(control<QPlainTextEdit>(u"固定层内容编辑框")->toPlainText(), u"v\\d 固定层内容"_qs);
+                              u"图片4", u"链接4", u"图片5",    u"链接5",    u"距离中间"};
+    for (const auto& c : cases) {
+        QString lines = u"[其他]\r\nx=1\r\n[全屏轮播]\r\n"_qs + QString::fromUtf8(c.mark);
+        for (const char16_t* key : keys)
+            lines += QString::fromUtf16(key) + u"=v "_qs + QString::fromUtf16(key) + u"\r\n"_qs;
+        lines += u"固定层内容="_qs + path + u"\r\n"_qs;
+        QFile file(dataDir.filePath(u"数据保存/lunbo1.ini"_qs));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(gbk::encode(lines));
+        file.close();
+        messages.messages.clear();
+        click(u"轮播载入数据按钮");
+        EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_EQ(control(u"轮播宽度编辑框")->text(), u"v 宽度"_qs);
+        EXPECT_EQ(control<QPlainTextEdit>(u"固定层内容编辑框")->toPlainText(), c.content) << c.mark;
+    }
 }
 
 TEST_F(CarouselTest, MissingOrDamagedFileChangesNothingAndSaysSo) {

@@ -25,10 +25,14 @@ TEST_F(UpDownFloatTest, PicturesAreCheckedBeforeLinks) {
         const char16_t* empty[2];
         const char* message;
         const char16_t* focus;
+        const char* stay = "1";
     };
     const Case cases[] = {
         {{u"浮动高度编辑框", u"浮动切换时间编辑框"}, "请输入浮动高度", u"浮动高度编辑框"},
         {{u"浮动切换时间编辑框", u"浮动图片地址编辑框1"}, "请输入切换时间", u"浮动切换时间编辑框"},
+        // The switch time goes into the widget's settings: "1秒" there would stop the float.
+        {{}, "切换时间只能填数字（单位秒，如 1）", u"浮动切换时间编辑框", "1秒"},
+        {{}, "切换时间只能填数字（单位秒，如 1）", u"浮动切换时间编辑框", "1,5"},
         {{u"浮动图片地址编辑框3", u"浮动链接地址编辑框1"}, "请输入图片地址3", u"浮动图片地址编辑框3"},
         {{u"浮动链接地址编辑框5"}, "请输入链接地址5", u"浮动链接地址编辑框5"},
     };
@@ -36,6 +40,7 @@ TEST_F(UpDownFloatTest, PicturesAreCheckedBeforeLinks) {
         delete window;
         open(services); // the pictures and links start filled
         setText(u"浮动高度编辑框", u"300"_qs);
+        setText(u"浮动切换时间编辑框", QString::fromUtf8(c.stay));
         for (const char16_t* box : c.empty)
             if (box)
                 setText(box, QString());
@@ -50,17 +55,21 @@ TEST_F(UpDownFloatTest, WidthAndFloatSwitchActOnTheTemplateOnly) {
     struct Case {
         const char* width;
         bool autoFloat;
+        const char* stay;
         const char* expected;
     };
-    // A link holding "true" keeps it: the switch is applied before the links go in.
+    // A link holding "true" keeps it: the switch is applied before the links go in. The switch time
+    // goes in as a plain number, blanks and a leading "+" dropped, full-width digits read as digits.
     const Case cases[] = {
-        {"950", true, "[950|-475px|-475|true|true|300|1|a.jpg|true|e.jpg|#]"},
-        {"750", false, "[750|auto|-505|false|false|300|1|a.jpg|true|e.jpg|#]"},
+        {"950", true, "1", "[950|-475px|-475|true|true|300|1|a.jpg|true|e.jpg|#]"},
+        {"750", false, " +1.5 ", "[750|auto|-505|false|false|300|1.5|a.jpg|true|e.jpg|#]"},
+        {"950", false, "２", "[950|-475px|-475|false|false|300|2|a.jpg|true|e.jpg|#]"},
     };
     setText(u"浮动图片地址编辑框1", u"a.jpg"_qs);
     setText(u"浮动图片地址编辑框5", u"e.jpg"_qs);
     setText(u"浮动链接地址编辑框1", u"true"_qs);
     for (const Case& c : cases) {
+        setText(u"浮动切换时间编辑框", QString::fromUtf8(c.stay));
         control<QComboBox>(u"浮动宽度组合框")->setCurrentText(QString::fromUtf8(c.width));
         control<QCheckBox>(u"是否自动浮动选择框")->setChecked(c.autoFloat);
         generateAndWait(u"点击生成自动浮动按钮");

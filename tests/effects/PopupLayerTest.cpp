@@ -108,8 +108,8 @@ TEST_F(PopupLayerTest, PositionsOffsetsAndContentWords) {
         setText(u"弹出Y轴编辑框", QString::fromUtf8(c.y));
         const QString code = generated();
         EXPECT_TRUE(code.contains(QString::fromUtf8(c.config))) << code.toStdString();
-        // The class word in the content is filled; the size and offset words are not.
-        EXPECT_TRUE(code.contains(u"<b class=\"%1\">图片宽度 X轴</b>"_qs.arg(classOf(code)))) << code.toStdString();
+        // The content comes out as typed: neither the class word nor the size and offset words in it change.
+        EXPECT_TRUE(code.contains(u"<b class=\"弹出层CLASS\">图片宽度 X轴</b>"_qs)) << code.toStdString();
     }
 }
 

@@ -87,25 +87,25 @@ TEST_F(SwitchLightsTest, LayoutChoosesTemplateLabelAndMessage) {
     }
 }
 
-TEST_F(SwitchLightsTest, ReplacesInOrderSoAddressWordsChangeToo) {
+TEST_F(SwitchLightsTest, AddressesComeOutAsTyped) {
     fillAll();
-    // Class and target words inside an address are replaced as well: they go in after the addresses.
+    // Class and target words inside an address stay as typed: they are replaced in the template only.
     setText(u"开关链接地址编辑框6", u"x弹出CLASS1_blank"_qs);
     setText(u"开关颜色编辑框", u"#123456"_qs);
     setText(u"开关颜色透明度编辑框", u"0.5"_qs);
     generateAndWait(kButton);
     const QString newWindow = clipboard();
     const QStringList drawn = names(newWindow);
-    ASSERT_EQ(drawn.size(), 3) << newWindow.toStdString();
+    ASSERT_EQ(drawn.size(), 2) << newWindow.toStdString();
     EXPECT_EQ(newWindow,
-              u"/ruanjian/1.9/tm_kaiguandeng990.txt[#123456|0.5|p1.jpg|l1|p6.jpg|x%1_blank|%1|%2|_blank]"_qs.arg(
-                  drawn[0], drawn[2]));
+              u"/ruanjian/1.9/tm_kaiguandeng990.txt[#123456|0.5|p1.jpg|l1|p6.jpg|x弹出CLASS1_blank|%1|%2|_blank]"_qs.arg(
+                  drawn[0], drawn[1]));
 
     choose(u"本窗口单选框");
     generateAndWait(kButton);
     const QString sameWindow = clipboard();
-    EXPECT_FALSE(sameWindow.contains(u"_blank"_qs));
-    EXPECT_EQ(sameWindow.count(u"_self"_qs), 2);
+    EXPECT_EQ(sameWindow.count(u"_blank"_qs), 1); // the address's own
+    EXPECT_EQ(sameWindow.count(u"_self"_qs), 1);
     EXPECT_NE(names(sameWindow).first(), drawn.first()); // a new name at each click, even within one tick
 }
 

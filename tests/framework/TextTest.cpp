@@ -110,6 +110,26 @@ TEST(NumberText, DoesNotFollowADecimalCommaLocale) {
     EXPECT_DOUBLE_EQ(readComma, 475);
 }
 
+TEST(FillTemplate, WordsReplacedInTheTemplateOnly) {
+    const struct {
+        const char* pattern;
+        text::Words words;
+        const char* filled;
+    } cases[] = {
+        // In order, every occurrence, left to right.
+        {"a宽度b宽度c高度", {{u"宽度"_qs, u"1"_qs}, {u"高度"_qs, u"2"_qs}}, "a1b1c2"},
+        // A later word inside an earlier value stays as typed; in the template it is still replaced.
+        {"[内容|间距]", {{u"内容"_qs, u"文字居中 间距"_qs}, {u"间距"_qs, u"10"_qs}}, "[文字居中 间距|10]"},
+        // The order decides between words that overlap in the template.
+        {"缩略图高度 高度", {{u"缩略图高度"_qs, u"55"_qs}, {u"高度"_qs, u"400"_qs}}, "55 400"},
+        // A word never spans the edge of an inserted value, and an empty word changes nothing.
+        {"时X间", {{u"X"_qs, u"时"_qs}, {u"时间"_qs, u"5"_qs}, {QString(), u"!"_qs}}, "时时间"},
+        {"", {{u"a"_qs, u"b"_qs}}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::fill(QString::fromUtf8(c.pattern), c.words), QString::fromUtf8(c.filled)) << c.pattern;
+}
+
 TEST(SortsBeforeZero, ByteWiseAgainstZero) {
     for (const QString& t : {QString(), u"-10"_qs, u"+1"_qs, u".5"_qs, u" 3"_qs, u"\t"_qs})
         EXPECT_TRUE(text::sortsBeforeZero(t)) << t.toStdString();

@@ -163,18 +163,19 @@ TEST_F(LayeredFixedBackgroundTest, OnlyTheChosenScreensAreReadAndAllUseTheFirstO
     EXPECT_FALSE(code.contains(u"居中"_qs));
 }
 
-TEST_F(LayeredFixedBackgroundTest, ContentIsFilledByTheWordsReplacedAfterIt) {
+TEST_F(LayeredFixedBackgroundTest, ContentsComeOutAsTyped) {
     choose(3);
-    // Screen 1's own words are gone before its content goes in; later screens' words and the offset
-    // are replaced inside it, and so is a later screen's content word.
-    fill(1, {u"abc"_qs, u"100"_qs, u"a.jpg"_qs, u"<b>宽度1|宽度2|高度3|背景2|居中|第三屏内容</b>"_qs});
+    // No screen's words, no offset word ("文字居中" is everyday Chinese) and no later screen's content word
+    // is replaced inside a seller's content.
+    fill(1, {u"abc"_qs, u"100"_qs, u"a.jpg"_qs, u"<b>宽度1|宽度2|高度3|背景2|文字居中|第三屏内容</b>"_qs});
     fill(2, {u"990"_qs, u"200"_qs, u"b.jpg"_qs, u"<b>高度1|宽度3|居中</b>"_qs});
     fill(3, {u"330"_qs, u"300"_qs, u"c.jpg"_qs, u"<u>3</u>"_qs});
     generate();
     const QString code = clipboard();
     // A first width that is no number gives the offset 0, and goes into the code as typed.
-    EXPECT_TRUE(code.contains(u"> <b>宽度1|990|300|b.jpg|0|<u>3</u></b> </div>"_qs)) << code.toStdString();
-    EXPECT_TRUE(code.contains(u"> <b>高度1|330|0</b> </div>"_qs)) << code.toStdString();
+    EXPECT_TRUE(code.contains(u"> <b>宽度1|宽度2|高度3|背景2|文字居中|第三屏内容</b> </div>"_qs)) << code.toStdString();
+    EXPECT_TRUE(code.contains(u"> <b>高度1|宽度3|居中</b> </div>"_qs)) << code.toStdString();
+    EXPECT_TRUE(code.contains(u"> <u>3</u> </div>"_qs)) << code.toStdString();
     EXPECT_TRUE(code.contains(u"width:abcpx;height:100px;"_qs));
     EXPECT_EQ(code.count(u"left:-0px;"_qs), 3);
 }

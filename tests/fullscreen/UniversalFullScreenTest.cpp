@@ -76,11 +76,11 @@ TEST_F(UniversalFullScreenTest, GeneratesTheFullTemplate) {
     EXPECT_EQ(clipboard(), expected);
 }
 
-TEST_F(UniversalFullScreenTest, OrderOfReplacementReachesIntoContent) {
-    // Spacing and offset go in after the content; width and height before it.
-    fill(u" 951"_qs, u"600"_qs, u"<b>间距 宽度 高度 偏移值</b>"_qs, u"abc"_qs);
+TEST_F(UniversalFullScreenTest, ContentComesOutAsTyped) {
+    // No placeholder word inside the seller's HTML is replaced, whether it comes before or after it.
+    fill(u" 951"_qs, u"600"_qs, u"<b>行间距 宽度 高度 偏移值</b>"_qs, u"abc"_qs);
     generate();
-    EXPECT_TRUE(clipboard().contains(u"<b>abc 宽度 高度 475.5</b>"_qs)) << clipboard().toStdString();
+    EXPECT_TRUE(clipboard().contains(u"<b>行间距 宽度 高度 偏移值</b>"_qs)) << clipboard().toStdString();
     EXPECT_TRUE(clipboard().contains(u"left:-475.5px; top:-abcpx;"_qs));
     EXPECT_TRUE(clipboard().contains(u"width: 951px;"_qs)); // the width text as typed
 }

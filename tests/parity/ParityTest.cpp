@@ -51,9 +51,18 @@ struct Entry {
     How how = How::Type;
 };
 
+// What both paths give for a case.
+enum class Result {
+    Copied,    // the snippet: on the clipboard, on standard output
+    Refused,   // nothing copied, the message shown; the command line says it on standard error, exit 1
+    Unchanged, // nothing to change: nothing copied, a message says so; the command line prints nothing
+               // and says it on standard error, exit 0
+};
+
 struct Case {
     QList<Entry> entries;
     QString button; // objectName of the action button; empty: the first one
+    Result result = Result::Copied;
 };
 
 struct ToolRow {
@@ -94,7 +103,12 @@ const QList<ToolRow>& rows() {
           {{{u"宽度编辑框1"_qs, u"990"_qs},
             {u"高度编辑框2"_qs, u"300"_qs},
             {u"消除间距"_qs, u"10"_qs},
-            {u"全屏代码内容编辑框"_qs, kTypedLines, How::Lines}}}}},
+            {u"全屏代码内容编辑框"_qs, kTypedLines, How::Lines}}},
+          // The seller's HTML comes out as typed, placeholder words and all.
+          {{{u"宽度编辑框1"_qs, u"1920"_qs},
+            {u"高度编辑框2"_qs, u"600"_qs},
+            {u"消除间距"_qs, u"5"_qs},
+            {u"全屏代码内容编辑框"_qs, u"<p>行间距 偏移值 宽度</p>"_qs, How::Paste}}}}},
         {u"首页视频海报"_qs,
          {{{{u"视频海报宽度编辑框"_qs, u"1920"_qs},
             {u"视频海报高度编辑框"_qs, u"700"_qs},
@@ -113,7 +127,28 @@ const QList<ToolRow>& rows() {
             {u"第二屏宽度编辑框"_qs, u"1920"_qs},
             {u"第二屏高度编辑框"_qs, u"600"_qs},
             {u"第二屏背景编辑框"_qs, u"https://img.example.com/2.jpg"_qs},
-            {u"第二屏内容编辑框"_qs, kTypedLines, How::Lines}}}}},
+            {u"第二屏内容编辑框"_qs, kTypedLines, How::Lines}}},
+          // Every radio of the group set, the chosen one last; contents with everyday and later words.
+          {{{u"一屏固定背景单选框"_qs, u"0"_qs},
+            {u"二屏固定背景单选框"_qs, u"0"_qs},
+            {u"三屏固定背景单选框"_qs, u"0"_qs},
+            {u"四屏固定背景单选框"_qs, u"1"_qs},
+            {u"第一屏宽度编辑框"_qs, u"1920"_qs},
+            {u"第一屏高度编辑框"_qs, u"800"_qs},
+            {u"第一屏背景编辑框"_qs, u"https://img.example.com/1.jpg"_qs},
+            {u"第一屏内容编辑框"_qs, u"<p>文字居中 宽度2 第二屏内容</p>"_qs, How::Paste},
+            {u"第二屏宽度编辑框"_qs, u"990"_qs},
+            {u"第二屏高度编辑框"_qs, u"600"_qs},
+            {u"第二屏背景编辑框"_qs, u"https://img.example.com/2.jpg"_qs},
+            {u"第二屏内容编辑框"_qs, u"<p>2</p>"_qs},
+            {u"第三屏宽度编辑框"_qs, u"1920"_qs},
+            {u"第三屏高度编辑框"_qs, u"500"_qs},
+            {u"第三屏背景编辑框"_qs, u"https://img.example.com/3.jpg"_qs},
+            {u"第三屏内容编辑框"_qs, u"<p>3</p>"_qs},
+            {u"第四屏宽度编辑框"_qs, u"1920"_qs},
+            {u"第四屏高度编辑框"_qs, u"400"_qs},
+            {u"第四屏背景编辑框"_qs, u"https://img.example.com/4.jpg"_qs},
+            {u"第四屏内容编辑框"_qs, u"<p>4</p>"_qs}}}}},
         {u"消除热点边框"_qs,
          {{{{u"热点编辑框2"_qs,
              u"<map name=\"m\">\r\n<area shape=\"rect\" coords=\"0,0,10,10\" href=\"#\">\r\n</map>"_qs, How::Paste}}},
@@ -123,7 +158,11 @@ const QList<ToolRow>& rows() {
          {{{{u"宽度编辑框1"_qs, u"950"_qs},
             {u"高度编辑框2"_qs, u"400"_qs},
             {u"消除上间距"_qs, u"10"_qs},
-            {u"内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}},
+            {u"内容编辑框1"_qs, kPastedCrLf, How::Paste}}},
+          {{{u"宽度编辑框1"_qs, u"950"_qs},
+            {u"高度编辑框2"_qs, u"400"_qs},
+            {u"消除下间距"_qs, u"20"_qs},
+            {u"内容编辑框1"_qs, u"<p>行间距 下间隙 宽度</p>"_qs, How::Paste}}}}},
         {u"固定背景代码"_qs, {{{{u"固定背景图片编辑框1"_qs, u"https://img.example.com/bg.jpg"_qs}}}}},
         {u"返回顶部代码"_qs, {{}}},
         {u"基础版店招全屏"_qs, {{{{u"页头背景图片编辑框1"_qs, u"https://img.example.com/sign.jpg"_qs}}}}},
@@ -153,7 +192,24 @@ const QList<ToolRow>& rows() {
             {u"图片地址编辑框1"_qs, u"https://img.example.com/1.jpg"_qs, How::Paste},
             {u"海报链接编辑框1"_qs, kItem},
             {u"图片地址编辑框2"_qs, u"https://img.example.com/2.jpg"_qs},
-            {u"海报链接编辑框2"_qs, kItem}}}}},
+            {u"海报链接编辑框2"_qs, kItem}}},
+          // The fixed layer's HTML comes out as typed; time and speed go in as plain numbers.
+          {{{u"固定层选择框1"_qs, u"1"_qs},
+            {u"固定层宽度编辑框"_qs, u"190"_qs},
+            {u"固定层距离中间编辑框"_qs, u"500"_qs},
+            {u"固定层内容编辑框"_qs, u"<p>活动时间：限时速度 图片1</p>"_qs, How::Paste},
+            {u"两屏单选框"_qs, u"1"_qs},
+            {u"轮播时间编辑框"_qs, u" +8"_qs},
+            {u"轮播宽度编辑框"_qs, u"950"_qs},
+            {u"轮播高度编辑框"_qs, u"400"_qs},
+            {u"图片地址编辑框1"_qs, u"https://img.example.com/1.jpg"_qs},
+            {u"海报链接编辑框1"_qs, kItem},
+            {u"图片地址编辑框2"_qs, u"https://img.example.com/2.jpg"_qs},
+            {u"海报链接编辑框2"_qs, kItem}}},
+          // A time that is not a number would stop the carousel on the page.
+          {{{u"轮播宽度编辑框"_qs, u"950"_qs}, {u"轮播高度编辑框"_qs, u"400"_qs}, {u"轮播时间编辑框"_qs, u"5秒"_qs}},
+           QString(),
+           Result::Refused}}},
         {u"二维码/收藏"_qs,
          {{{{u"收藏二维码店铺编辑框1"_qs, kShop}}, u"复制店铺收藏按钮1"_qs},
           {{{u"收藏二维码店铺编辑框1"_qs, kShop}}, u"复制店铺二维码按钮1"_qs},
@@ -181,7 +237,15 @@ const QList<ToolRow>& rows() {
           {{{u"批量添加购物车编辑框1"_qs, kItem + u"\r\n"_qs + kItem, How::Paste}}, u"购物车代码生成按钮2"_qs},
           {{{u"批量添加购物车编辑框1"_qs, u"<p>\r\n<a href=\"1\">一</a>\r\n<a href=\"2\">二</a>\r\n</p>"_qs,
              How::Paste}},
-           u"购物车代码生成按钮2"_qs}}},
+           u"购物车代码生成按钮2"_qs},
+          // Only link tags, one class attribute.
+          {{{u"批量添加购物车编辑框1"_qs,
+             u"<map><area shape=\"rect\" href=\"1\"></map><abbr>x</abbr><A class=\"b\" href=\"2\">二</A>"_qs,
+             How::Paste}},
+           u"购物车代码生成按钮2"_qs},
+          {{{u"批量添加购物车编辑框1"_qs, u"<map><area shape=\"rect\" href=\"1\"></map>"_qs, How::Paste}},
+           u"购物车代码生成按钮2"_qs,
+           Result::Unchanged}}},
         {u"弹出层代码"_qs,
          {{{{u"弹出层宽度编辑框"_qs, u"300"_qs},
             {u"弹出层高度编辑框"_qs, u"200"_qs},
@@ -203,7 +267,10 @@ const QList<ToolRow>& rows() {
          {{{{u"PC端优惠劵链接编辑框1"_qs,
              u"https://taoquan.taobao.com/coupon/unify_apply.htm?sellerId=789&activityId=abc123"_qs}}},
           {{{u"PC端优惠劵链接编辑框1"_qs, widgets::MobileCouponLink::desktopPrefix() + u"sellerId=1&activityId=2",
-             How::Paste}}}}},
+             How::Paste}}},
+          {{{u"PC端优惠劵链接编辑框1"_qs, widgets::MobileCouponLink::mobilePrefix() + u"sellerId=1", How::Paste}},
+           QString(),
+           Result::Unchanged}}},
         {u"添加倒计时"_qs, {{{{u"月编辑框"_qs, u"12"_qs}, {u"倒计时结束显示编辑框1"_qs, u"活动已结束"_qs}}}}},
         {u"开关灯效果"_qs,
          {{{{u"淘宝店铺950单选框"_qs, u"1"_qs},
@@ -222,7 +289,9 @@ const QList<ToolRow>& rows() {
         {u"自动上下浮动"_qs,
          {{{{u"浮动宽度组合框"_qs, u"750"_qs},
             {u"浮动高度编辑框"_qs, u"400"_qs},
-            {u"是否自动浮动选择框"_qs, u"0"_qs}}}}},
+            {u"是否自动浮动选择框"_qs, u"0"_qs}}},
+          {{{u"浮动高度编辑框"_qs, u"400"_qs}, {u"浮动切换时间编辑框"_qs, u" +2"_qs}}},
+          {{{u"浮动高度编辑框"_qs, u"400"_qs}, {u"浮动切换时间编辑框"_qs, u"1秒"_qs}}, QString(), Result::Refused}}},
         {u"鼠滑切换视图"_qs, {{{{u"视图宽度组合框"_qs, u"950"_qs}, {u"视图高度编辑框"_qs, u"500"_qs}}}}},
         {u"双11双12模块"_qs, {{{{u"天猫990单选框"_qs, u"1"_qs}, {u"狂欢价格编辑框1"_qs, u"59.00"_qs}}}}},
         // The button width follows the whole and input widths as they are typed.
@@ -233,7 +302,14 @@ const QList<ToolRow>& rows() {
             {u"搜索框图片编辑框"_qs, u"https://img.example.com/search.png"_qs},
             {u"输入框宽度编辑框"_qs, u"240"_qs},
             {u"预设关键词编辑框"_qs, u"连衣裙"_qs},
-            {u"选择字体组合框1"_qs, u"微软雅黑"_qs}}}},
+            {u"选择字体组合框1"_qs, u"微软雅黑"_qs}}},
+          // A Tmall shop typed without its "/"; a keyword with the template's own words in it.
+          {{{u"搜索框整体宽度编辑框"_qs, u"300"_qs},
+            {u"搜索框整体高度编辑框"_qs, u"32"_qs},
+            {u"搜索店铺地址编辑框"_qs, u"https://abc."_qs + QString::fromUtf8(vorlik::config::kTmallDomain)},
+            {u"搜索框图片编辑框"_qs, u"https://img.example.com/search.png"_qs},
+            {u"输入框宽度编辑框"_qs, u"240"_qs},
+            {u"预设关键词编辑框"_qs, u"多颜色大小可选"_qs}}}},
          {{kShop, kShopPage}}},
         {u"海报视频定位"_qs,
          {{{{u"自动播放视频选择框"_qs, u"1"_qs},
@@ -247,7 +323,10 @@ const QList<ToolRow>& rows() {
              How::Lines}}}}},
         {u"切片批量加链接"_qs,
          {{{{u"切片源代码编辑框"_qs, u"<tr>\r\n<td><img src=\"images/a_01.jpg\" alt=\"\"></td>\r\n</tr>"_qs,
-             How::Paste}}}}},
+             How::Paste}}},
+          // Each link closed right after its picture tag, however it ends.
+          {{{u"切片源代码编辑框"_qs, u"<td><img src=\"images/a_01.jpg\" alt=\"\" width=\"750\" /></td>"_qs, How::Paste}}},
+          {{{u"切片源代码编辑框"_qs, u"<p>no pictures</p>"_qs, How::Paste}}, QString(), Result::Unchanged}}},
         {u"消除切片空隙"_qs,
          {{{{u"切片内容编辑框"_qs, u"<tr>\r\n<td colspan=\"2\"><img src=\"images/a_01.jpg\" alt=\"\"></td>\r\n</tr>"_qs,
              How::Paste}}}}},
@@ -401,6 +480,7 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
         SCOPED_TRACE(c.button.toStdString());
         // The window, shown and driven by mouse and keyboard.
         QString fromWindow;
+        QStringList windowSaid; // every message of a case that copies nothing
         QStringList reactionMessages; // shown by the controls' reactions, not by the outcome
         QStringList outcomeNotes;     // remarks beside the result, which the command line prints last
         {
@@ -416,7 +496,12 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
             });
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            // As the command line does: a radio button's 0 after the other values, once another radio
+            // of its group has been chosen.
+            QList<Entry> ordered, radiosOff;
             for (const Entry& e : c.entries)
+                (e.value == u"0" && window->findChild<QRadioButton*>(e.control) ? radiosOff : ordered).append(e);
+            for (const Entry& e : ordered + radiosOff)
                 ASSERT_NO_FATAL_FAILURE(enterAsSeller(*window, e));
             QAbstractButton* button = buttonFor(*window, c.button);
             ASSERT_NE(button, nullptr);
@@ -426,13 +511,17 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
             QTest::mouseClick(button, Qt::LeftButton);
             ASSERT_NO_FATAL_FAILURE(waitForBackgroundWork(*window));
             fromWindow = QGuiApplication::clipboard()->text();
-            if (!row->copies) {
+            if (c.result != Result::Copied) {
+                ASSERT_EQ(fromWindow, sentinel) << "copied though nothing should be";
+                ASSERT_FALSE(messages.texts().isEmpty()) << "nothing said";
+                windowSaid = messages.texts();
+            } else if (!row->copies) {
                 ASSERT_EQ(fromWindow, sentinel) << "a tool that writes files copied something";
                 fromWindow.clear();
                 for (const QString& m : outcomeMessages)
                     fromWindow += m + u'\n';
             }
-            ASSERT_NE(fromWindow, sentinel)
+            ASSERT_TRUE(c.result != Result::Copied || fromWindow != sentinel)
                 << "nothing copied; messages: " << messages.texts().join(u" / "_qs).toStdString()
                 << "; requests: " << services.server().requests().join(" / ").toStdString();
             reactionMessages = messages.texts();
@@ -449,6 +538,17 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
         QByteArray out, err;
         const int status =
             cli::run(args, services, {[&](const QByteArray& b) { out += b; }, [&](const QByteArray& b) { err += b; }});
+        if (c.result != Result::Copied) {
+            // Nothing on standard output; every message of the window on standard error (a line of its
+            // own, which may name the program or the control before it).
+            EXPECT_EQ(status, c.result == Result::Refused ? cli::kRefused : cli::kOk) << err.toStdString();
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+            const QStringList lines = QString::fromUtf8(err).split(u'\n', Qt::SkipEmptyParts);
+            EXPECT_EQ(lines.size(), windowSaid.size()) << err.toStdString();
+            for (qsizetype k = 0; k < std::min(lines.size(), windowSaid.size()); ++k)
+                EXPECT_TRUE(lines[k].endsWith(windowSaid[k])) << lines[k].toStdString();
+            continue;
+        }
         EXPECT_EQ(status, cli::kOk) << err.toStdString();
         EXPECT_EQ(QString::fromUtf8(out), fromWindow);
         // What the reactions said in the window, the command line says on standard error.
@@ -498,6 +598,60 @@ TEST(ParityLineBreaks, PastedAndTypedLinesGiveCrLf) {
         crlf.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\n', u"\r\n"_qs);
         EXPECT_EQ(window->formState().text(u"全屏代码内容编辑框"_qs), crlf);
     }
+}
+
+// A radio button's 0 counts once the row's other values are in: a command line or a CSV row may name
+// every radio of a group, in any order; only a group left with the named radio checked is refused.
+TEST(ParityRadios, EveryRadioOfAGroupInAnyOrder) {
+    vorlik::testing::LoopbackTemplates services;
+    auto run = [&](const QStringList& args, QByteArray* out, QByteArray* err) {
+        return cli::run(args, services,
+                        {[out](const QByteArray& b) { *out += b; }, [err](const QByteArray& b) { *err += b; }});
+    };
+    const QStringList numerals = {u"一"_qs, u"二"_qs, u"三"_qs, u"四"_qs};
+    QStringList screens;
+    for (const QString& n : numerals)
+        screens << u"第"_qs + n + u"屏宽度编辑框=1920"_qs << u"第"_qs + n + u"屏高度编辑框=500"_qs
+                << u"第"_qs + n + u"屏背景编辑框=b.jpg"_qs << u"第"_qs + n + u"屏内容编辑框=<p>"_qs + n + u"</p>"_qs;
+    const QString blocks = u"footer-more-trigger"_qs; // two per screen
+
+    QByteArray out, err;
+    EXPECT_EQ(run(QStringList{u"generate"_qs, u"多层固定背景"_qs, u"一屏固定背景单选框=0"_qs, u"二屏固定背景单选框=0"_qs,
+                              u"三屏固定背景单选框=0"_qs, u"四屏固定背景单选框=1"_qs} +
+                      screens,
+                  &out, &err),
+              cli::kOk)
+        << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out).count(blocks), 8);
+
+    // The start choice (two screens) named 0 with no other chosen: refused with the reason.
+    out.clear();
+    err.clear();
+    EXPECT_NE(run(QStringList{u"generate"_qs, u"多层固定背景"_qs, u"二屏固定背景单选框=0"_qs} + screens, &out, &err),
+              cli::kOk);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(err).contains(
+        u"二屏固定背景单选框 is a radio button: it is cleared by choosing another of its group"_qs))
+        << err.toStdString();
+
+    // One column per radio: every row names the whole group.
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(u"rows.csv"_qs));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    QStringList header, row1, row4;
+    for (qsizetype k = 0; k < numerals.size(); ++k) {
+        header << numerals[k] + u"屏固定背景单选框"_qs;
+        row1 << (k == 0 ? u"1"_qs : u"0"_qs);
+        row4 << (k == 3 ? u"1"_qs : u"0"_qs);
+    }
+    csv.write((header.join(u',') + u"\r\n"_qs + row1.join(u',') + u"\r\n"_qs + row4.join(u',') + u"\r\n"_qs).toUtf8());
+    csv.close();
+    out.clear();
+    err.clear();
+    EXPECT_EQ(run(QStringList{u"generate"_qs, u"多层固定背景"_qs, u"--csv"_qs, csv.fileName()} + screens, &out, &err),
+              cli::kOk)
+        << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out).count(blocks), 2 + 8);
 }
 
 // Rows of a tool that fetches its template run a few at a time; each still gives what a run of its

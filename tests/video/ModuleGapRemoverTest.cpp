@@ -100,10 +100,10 @@ TEST_F(ModuleGapRemoverTest, InnerHeightIsHeightLessBottomGap) {
 }
 
 TEST_F(ModuleGapRemoverTest, GeneratesFromTheFetchedTemplate) {
-    // The module HTML goes in before the gap words: its own "间距" and "下间隙" are filled, "宽度" and "高度" stay.
+    // The module HTML comes out as typed: none of the placeholder words in it is replaced.
     fill(u"950"_qs, u"500"_qs, u"12"_qs, u"10"_qs, u"<i>宽度 高度 间距 下间隙</i>"_qs);
     generateAndWait();
-    EXPECT_EQ(clipboard(), u"[950|500|<i>宽度 高度 12 490</i>|12|490]"_qs);
+    EXPECT_EQ(clipboard(), u"[950|500|<i>宽度 高度 间距 下间隙</i>|12|490]"_qs);
     EXPECT_EQ(messages.texts(), QStringList{u"生成代码并复制成功！快CTRL+V粘贴到店铺吧！"_qs});
     EXPECT_EQ(services.requested, QStringList{kPath});
     EXPECT_TRUE(control<QPushButton>(u"点击生成按钮1")->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(ModuleGapRemoverTest, GeneratesFromTheFetchedTemplate) {
     // The template is fetched anew each time: a changed template shows at once.
     services.remoteTexts.insert(kPath, u"<div>全屏内容</div>"_qs);
     generateAndWait();
-    EXPECT_EQ(clipboard(), u"<div><i>宽度 高度 12 490</i></div>"_qs);
+    EXPECT_EQ(clipboard(), u"<div><i>宽度 高度 间距 下间隙</i></div>"_qs);
     EXPECT_EQ(services.requested.size(), 2);
 }
 

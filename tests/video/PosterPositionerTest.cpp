@@ -98,9 +98,8 @@ TEST(PosterVideoPositioner, FillsEveryOccurrenceInTableOrder) {
         {u"定位海报宽度编辑框", u"975"_qs, u"975|487.5"_qs},
         {u"定位海报宽度编辑框", u"1367"_qs, u"1367|683.5"_qs},
         {u"定位海报宽度编辑框", u"宽"_qs, u"宽|0"_qs},
-        // A value holding a later word is filled by that later step...
-        {u"定位海报宽度编辑框", u"视频高度"_qs, u"400|0"_qs},
-        // ...and one holding an earlier word is left as typed.
+        // A value holding a later word or an earlier one is left as typed.
+        {u"定位海报宽度编辑框", u"视频高度"_qs, u"视频高度|0"_qs},
         {u"视频距离海报左边编辑框", u"视频海报宽度"_qs, u"视频海报宽度|960"_qs},
     };
     for (const Case& c : cases) {
@@ -110,10 +109,10 @@ TEST(PosterVideoPositioner, FillsEveryOccurrenceInTableOrder) {
             QString::fromUtf16(c.field) == u"定位海报宽度编辑框" ? u"视频海报宽度"_qs : u"视频左边距"_qs;
         EXPECT_EQ(PosterVideoPositioner::fill(word + u"|偏移值"_qs, f), c.expected) << c.value.toStdString();
     }
-    // The poster address goes in before the video address: the word "视频地址" inside it is filled too.
+    // The poster address comes out as typed, though the video address's word follows it.
     FormState f = filledForm();
     f.setText(u"海报地址编辑框"_qs, u"a/视频地址.jpg"_qs);
-    EXPECT_EQ(PosterVideoPositioner::fill(u"视频海报地址"_qs, f), u"a/"_qs + kVideo + u".jpg"_qs);
+    EXPECT_EQ(PosterVideoPositioner::fill(u"视频海报地址"_qs, f), u"a/视频地址.jpg"_qs);
 }
 
 TEST(PosterVideoPositioner, DeliversTheFetchedTemplateOrSaysItCouldNotBeFetched) {

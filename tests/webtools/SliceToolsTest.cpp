@@ -24,7 +24,7 @@ struct Case {
     QString out;
 };
 
-const QString kNoTags = u"没有找到图片或单元格标签（<img、<td），代码未改动，已原样复制。"_qs;
+const QString kNoTags = u"没有找到图片或单元格标签（<img、<td），代码未改动，没有复制。"_qs;
 
 class SliceGapRemoverTest : public vorlik::testing::WindowFixture<webtools::SliceGapRemoverWindow> {
 protected:
@@ -67,7 +67,7 @@ TEST_F(SliceGapRemoverTest, PicturesBecomeBlocksAndCellsAlignToTheTop) {
 TEST_F(SliceGapRemoverTest, NothingToChangeIsSaidAndEmptyIsRefused) {
     setText(u"切片内容编辑框", u"<TD><IMG SRC=a>"_qs);
     click(u"消除切片空隙按钮1");
-    EXPECT_EQ(clipboard(), u"<TD><IMG SRC=a>"_qs);
+    EXPECT_EQ(clipboard(), kBefore); // nothing copied
     EXPECT_EQ(messages.texts(), QStringList{kNoTags});
 
     messages.messages.clear();
@@ -112,12 +112,13 @@ TEST_F(ImageAddressFixerTest, SchemeComesBackAndWebpEndingGoes) {
     };
     for (const Case& c : cases) {
         messages.messages.clear();
+        QGuiApplication::clipboard()->setText(kBefore);
         setText(u"修复图片地址源代码编辑框", c.in);
         click(u"修复图片地址按钮1");
         EXPECT_EQ(box(), c.out);
-        EXPECT_EQ(clipboard(), c.out);
+        EXPECT_EQ(clipboard(), c.in == c.out ? kBefore : c.out); // nothing copied when nothing changed
         EXPECT_EQ(messages.texts().size(), 1);
-        EXPECT_EQ(messages.last(), c.in == c.out ? u"没有找到需要修复的图片地址，代码未改动，已原样复制。"_qs
+        EXPECT_EQ(messages.last(), c.in == c.out ? u"没有找到需要修复的图片地址，代码未改动，没有复制。"_qs
                                                  : u"成功修复图片地址！"_qs);
     }
 
@@ -127,7 +128,7 @@ TEST_F(ImageAddressFixerTest, SchemeComesBackAndWebpEndingGoes) {
         click(u"修复图片地址按钮1");
         click(u"修复图片地址按钮1");
         EXPECT_EQ(box(), c.out);
-        EXPECT_EQ(messages.last(), u"没有找到需要修复的图片地址，代码未改动，已原样复制。"_qs);
+        EXPECT_EQ(messages.last(), u"没有找到需要修复的图片地址，代码未改动，没有复制。"_qs);
     }
 }
 
@@ -160,10 +161,14 @@ TEST_F(SliceLinksTest, EveryPictureGetsALink) {
         {u"<td><img src=\"images/a_01.jpg\" alt=\"\"></td><td><img src=\"images/a_02.jpg\" alt=\"\"></td>"_qs,
          u"<td>"_qs + open + u" src=\"images/a_01.jpg\" alt=\"\"></a></td><td>"_qs + open +
              u" src=\"images/a_02.jpg\" alt=\"\"></a></td>"_qs},
-        // A non-empty alternative text, or a blank before the next tag: the link opens but is not closed.
+        // Each link closes right after its own picture tag, however the tag is written: a non-empty
+        // alternative text, a blank before the next tag, attributes after alt, "/>", a ">" in a value.
         {u"<td><img alt=\"x\"></td><td><img alt=\"\"> </td>"_qs,
-         u"<td>"_qs + open + u" alt=\"x\"></td><td>"_qs + open + u" alt=\"\"> </td>"_qs},
-        {u"<IMG src=a alt=\"\"><br>"_qs, u"<IMG src=a alt=\"\"></a><br>"_qs},
+         u"<td>"_qs + open + u" alt=\"x\"></a></td><td>"_qs + open + u" alt=\"\"></a> </td>"_qs},
+        {u"<td><img src=\"a.jpg\" alt=\"\" width=\"750\" /></td>\r\n<td><img title=\"1>0\" src=b.jpg></td>"_qs,
+         u"<td>"_qs + open + u" src=\"a.jpg\" alt=\"\" width=\"750\" /></a></td>\r\n<td>"_qs + open +
+             u" title=\"1>0\" src=b.jpg></a></td>"_qs},
+        {u"<IMG src=a alt=\"\"><img src=b><br>"_qs, u"<IMG src=a alt=\"\">"_qs + open + u" src=b></a><br>"_qs},
     };
     for (const Case& c : cases) {
         messages.messages.clear();
@@ -184,8 +189,8 @@ TEST_F(SliceLinksTest, EveryPictureGetsALink) {
 TEST_F(SliceLinksTest, NoPictureIsSaidEmptyIsRefusedAndDoubleClickClears) {
     setText(u"切片源代码编辑框", u"<p>text</p>"_qs);
     click(u"切片加链接按钮1");
-    EXPECT_EQ(clipboard(), u"<p>text</p>"_qs);
-    EXPECT_EQ(messages.texts(), QStringList{u"没有找到图片标签（<img），代码未改动，已原样复制。"_qs});
+    EXPECT_EQ(clipboard(), kBefore); // nothing copied
+    EXPECT_EQ(messages.texts(), QStringList{u"没有找到图片标签（<img），代码未改动，没有复制。"_qs});
 
     auto* hint = control<QLabel>(u"标签1");
     EXPECT_FALSE(hint->isVisible());
@@ -280,11 +285,12 @@ TEST_F(SliceImageSwapTest, NthLocalPictureGetsNthOnlinePicture) {
 
 TEST_F(SliceImageSwapTest, NoAddressOnOneSideLeavesTheStorageCode) {
     const QString capitals = u"<IMG SRC=\"a.jpg\">"_qs;
+    QGuiApplication::clipboard()->setText(kBefore);
     swap(capitals, storage({u"x.jpg"_qs}));
     EXPECT_EQ(lower(), storage({u"x.jpg"_qs}));
-    EXPECT_EQ(clipboard(), storage({u"x.jpg"_qs}));
+    EXPECT_EQ(clipboard(), kBefore); // nothing copied
     EXPECT_EQ(messages.last(), u"没有找到可替换的图片地址（src=\"…\"）：切片代码中0个，图片空间代码中1个。"
-                               u"图片空间代码未改动，已原样复制。"_qs);
+                               u"代码未改动，没有复制。"_qs);
 
     swap(QString(), u"x"_qs);
     EXPECT_EQ(messages.texts(), QStringList{u"请输入切片代码"_qs});
@@ -370,7 +376,7 @@ TEST_F(SlicePathConverterTest, ConvertsToTheChosenFolderAndKeepsTheBox) {
     setText(u"一键源切片代码编辑框4", onDesktop);
     click(u"一键上传详情切片生成按钮");
     EXPECT_EQ(clipboard(), onDesktop);
-    EXPECT_EQ(messages.texts(), QStringList{u"没有找到以“images/”开头的切片地址，代码未改动，已原样复制。"_qs});
+    EXPECT_EQ(messages.texts(), QStringList{u"没有找到以“images/”开头的切片地址，代码未改动，没有复制。"_qs});
 
     messages.messages.clear();
     click(u"清空一键上传详情切片代按钮");

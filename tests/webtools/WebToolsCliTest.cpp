@@ -41,8 +41,8 @@ TEST(WebToolsCli, TextToolsPrintTheResultAndSayWhenNothingChanged) {
 
     const CliRun same = cli({u"generate"_qs, u"消除切片空隙"_qs, u"切片内容编辑框=<p>x</p>"_qs});
     EXPECT_EQ(same.exitCode, 0);
-    EXPECT_EQ(same.out, u"<p>x</p>"_qs);
-    EXPECT_EQ(same.err, u"vorlik-cli: 没有找到图片或单元格标签（<img、<td），代码未改动，已原样复制。\n"_qs);
+    EXPECT_TRUE(same.out.isEmpty()) << same.out.toStdString(); // nothing changed, nothing to print
+    EXPECT_EQ(same.err, u"vorlik-cli: 没有找到图片或单元格标签（<img、<td），代码未改动，没有复制。\n"_qs);
 
     const CliRun swapped =
         cli({u"generate"_qs, u"切片一键换图"_qs, u"源切片代码内容编辑框1=<img src=\"a\"><img src=\"b\">"_qs,

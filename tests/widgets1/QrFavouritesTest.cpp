@@ -180,12 +180,19 @@ TEST_F(QrFavouritesWindowTest, FetchesThePageOffTheUiThreadAndCopiesTheLink) {
     EXPECT_EQ(clipboard(), qr() + u"/img?type=cs&shop_id=12345"_qs);
     EXPECT_EQ(LoopbackServer::targetOf(server.lastRequest()), "/shop");
 
-    // The Taobao item QR picture opens in the browser after the copy.
+    // The Taobao item QR picture opens in the browser after the copy, once its message has been shown.
     setText(kItemBox, at("/item"));
+    qsizetype openedAtMessage = -1;
+    platform::setMessageHook([&](const Message&, platform::Buttons) {
+        openedAtMessage = browser.opened.size();
+        return platform::Answer::Ok;
+    });
     clickAndWait(u"复制宝贝二维码按钮2"_qs);
+    platform::setMessageHook({});
     const QString itemQr = qr() + u"/img?type=ci&item_id=520796358402&v=1&w=90&h=90"_qs;
     EXPECT_EQ(clipboard(), itemQr);
     EXPECT_EQ(browser.opened, QStringList{itemQr});
+    EXPECT_EQ(openedAtMessage, 0);
 }
 
 TEST_F(QrFavouritesWindowTest, PagesWithoutTheIdOrMissingLeaveTheClipboardAlone) {

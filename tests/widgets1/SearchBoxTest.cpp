@@ -102,10 +102,14 @@ TEST(SearchBox, TaobaoShopGetsItsIdTmallShopItsOwnAddress) {
     } cases[] = {
         {taobaoShop, shopHome(u"107215"_qs) + u'/', u"107215"_qs},
         {tmallShop, tmallShop, QString()},
-        // Typed without its closing "/", a Tmall address runs straight into the search page's name.
-        {u"https://vorlik."_qs + tmall(), u"https://vorlik."_qs + tmall(), QString()},
-        // Both domains: the Tmall address, then the id.
-        {tmallShop + u"?from="_qs + taobao(), tmallShop + u"?from="_qs + taobao(), u"107215"_qs},
+        // A Tmall shop is searched at its scheme and host and one "/", however the address was typed
+        // or copied: without its closing "/", with a page and a query, without a scheme.
+        {u"https://vorlik."_qs + tmall(), tmallShop, QString()},
+        {tmallShop + u"shop/view_shop.htm?spm=a1z10.1-b.w5002.1"_qs, tmallShop, QString()},
+        {u"http://vorlik."_qs + tmall() + u"?spm=a1"_qs, u"http://vorlik."_qs + tmall() + u'/', QString()},
+        {u"vorlik."_qs + tmall(), tmallShop, QString()},
+        // Both domains: the Tmall shop's root, then the id.
+        {tmallShop + u"?from="_qs + taobao(), tmallShop, u"107215"_qs},
     };
     for (const auto& c : cases) {
         const Outcome o = SearchBox().fill(filled(c.address), kShopPage);
@@ -118,6 +122,12 @@ TEST(SearchBox, TaobaoShopGetsItsIdTmallShopItsOwnAddress) {
     yahei.setText(u"选择字体组合框1"_qs, u"微软雅黑"_qs);
     EXPECT_EQ(*SearchBox().fill(yahei, kShopPage).clipboard,
               snippet(shopHome(u"107215"_qs) + u'/', u"107215"_qs, u"微软雅黑"_qs));
+
+    // The keyword comes out as typed, the template's own words in it ("颜色", "大小", "字体") included.
+    FormState keyword = filled(tmallShop);
+    keyword.setText(u"预设关键词编辑框"_qs, u"多颜色大小可选 字体缩进"_qs);
+    EXPECT_EQ(*SearchBox().fill(keyword, QByteArray()).clipboard,
+              snippet(tmallShop, QString()).replace(u"value=\"毛衣\""_qs, u"value=\"多颜色大小可选 字体缩进\""_qs));
 }
 
 TEST(SearchBox, AddressOfNeitherMarketplaceOrWithoutReadableIdIsRefused) {

@@ -3,6 +3,8 @@
 #include "video/VideoToolsFixture.h"
 #include "vorlik/BuildConfig.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 using namespace vorlik;
@@ -47,29 +49,49 @@ TEST_F(AddToCartTest, BatchRewritesEveryLinkStart) {
     EXPECT_TRUE(focused(u"批量添加购物车编辑框1"));
 
     const QString trigger = widgets::AddToCart::kTriggerStart;
+    const QString nothing = u"没有找到需要添加购物车的链接（<a 标签），内容未改动，没有复制。"_qs;
     const struct {
         QString typed;
-        QString once;
+        QString once; // empty: nothing to change
     } cases[] = {
         {u"<a href=\"1\">x</a><p><a href=\"2\">y</a></p>"_qs,
          trigger + u" href=\"1\">x</a><p>" + trigger + u" href=\"2\">y</a></p>"},
-        {u"<p>no links</p>"_qs, u"<p>no links</p>"_qs},
-        {u"<A href=\"1\"><area shape=\"rect\">"_qs, u"<A href=\"1\">" + trigger + u"rea shape=\"rect\">"},
+        // Link tags in any letter case, ended by a blank, a tab or ">"; other tags that start with "a"
+        // (image-map hot spots, abbreviations …) stay as they are.
+        {u"<A HREF=\"1\"><area shape=\"rect\" href=\"2\"><abbr>x</abbr><a\thref=\"3\"><a>"_qs,
+         u"<A class=\"J_CartPluginTrigger\"  HREF=\"1\"><area shape=\"rect\" href=\"2\"><abbr>x</abbr>"
+         "<a class=\"J_CartPluginTrigger\" \thref=\"3\">"_qs + trigger + u">"},
+        // A link with a class gets the trigger added to it: one class attribute, as browsers read only one.
+        {u"<a href=\"1\" class=\"btn big\">x</a><a class='c' title=\"a>b\"><a CLASS=plain href=2>"_qs,
+         u"<a href=\"1\" class=\"btn big J_CartPluginTrigger\">x</a><a class='c J_CartPluginTrigger' "
+         "title=\"a>b\"><a CLASS=\"plain J_CartPluginTrigger\" href=2>"_qs},
+        // Nothing to change: no link at all, or every link a cart button already.
+        {u"<p>no links</p><area shape=\"rect\"><address>x</address><article><aside><audio>"_qs, QString()},
+        {u"<a class=\"J_CartPluginTrigger x\" href=\"1\">"_qs, QString()},
     };
     for (const auto& c : cases) {
         messages.messages.clear();
+        QGuiApplication::clipboard()->setText(u"before"_qs);
         setText(u"批量添加购物车编辑框1", c.typed);
         click(u"购物车代码生成按钮2");
+        if (c.once.isEmpty()) {
+            EXPECT_EQ(messages.texts(), QStringList{nothing}) << c.typed.toStdString();
+            EXPECT_EQ(clipboard(), u"before"_qs);
+            EXPECT_EQ(batchBox(), c.typed);
+            continue;
+        }
         EXPECT_EQ(messages.texts(), QStringList{u"批量添加购物车成功并复制！"_qs});
         EXPECT_EQ(clipboard(), c.once) << c.typed.toStdString();
         EXPECT_EQ(batchBox(), c.once);
     }
 
-    // The result stays in the box, so a second click adds the class again.
+    // The result stays in the box; a second click finds every link a cart button already.
     setText(u"批量添加购物车编辑框1", u"<a href=\"1\">"_qs);
     click(u"购物车代码生成按钮2");
+    messages.messages.clear();
     click(u"购物车代码生成按钮2");
-    EXPECT_EQ(clipboard(), trigger + u" class=\"J_CartPluginTrigger\"  href=\"1\">");
+    EXPECT_EQ(clipboard(), trigger + u" href=\"1\">");
+    EXPECT_EQ(messages.texts(), QStringList{nothing});
 
     click(u"清除购物车代码生成按钮1");
     EXPECT_EQ(batchBox(), QString());

@@ -2,10 +2,15 @@
 #include "generators/widgets/MobileCouponLinkWindow.h"
 #include "video/VideoToolsFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 using namespace vorlik;
 using widgets::MobileCouponLink;
 
 namespace {
+
+const QString kNothing = u"没有找到电脑端优惠劵地址（"_qs + MobileCouponLink::desktopPrefix() + u"），内容未改动，没有复制。"_qs;
 
 class MobileCouponLinkTest : public vorlik::testing::WindowFixture<widgets::MobileCouponLinkWindow> {
 protected:
@@ -31,28 +36,37 @@ TEST_F(MobileCouponLinkTest, PrefixSwappedQueryKept) {
     EXPECT_EQ(clipboard(), mobile);
     EXPECT_EQ(box(), mobile);
 
-    // Converting again changes nothing: the desktop prefix is gone.
+    // Converting again changes nothing (the desktop prefix is gone): nothing is copied, and it says so.
+    QGuiApplication::clipboard()->setText(u"before"_qs);
     click(u"生成无线端优惠劵按钮1");
-    EXPECT_EQ(clipboard(), mobile);
-    EXPECT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(clipboard(), u"before"_qs);
+    EXPECT_EQ(messages.last(), kNothing);
+    EXPECT_EQ(box(), mobile);
 }
 
-TEST_F(MobileCouponLinkTest, OnlyTheExactPrefixIsSwapped) {
+TEST_F(MobileCouponLinkTest, DesktopPrefixWithEitherSchemeIsSwapped) {
     const QString desktop = MobileCouponLink::desktopPrefix(), mobile = MobileCouponLink::mobilePrefix();
+    const QString path = desktop.mid(desktop.indexOf(u"://"_qs) + 3);
     const struct {
         QString typed;
-        QString copied;
+        QString copied; // empty: nothing to change
     } cases[] = {
-        {desktop.toUpper() + u"sellerId=1", desktop.toUpper() + u"sellerId=1"}, // letter case differs
-        {u"ftp://elsewhere/coupon?x=1"_qs, u"ftp://elsewhere/coupon?x=1"_qs},
-        {desktop + u"a=1 " + desktop + u"a=2", mobile + u"a=1 " + mobile + u"a=2"},
+        {u"https://"_qs + path + u"sellerId=1", mobile + u"sellerId=1"},
+        {u"http://"_qs + path + u"a=1 https://"_qs + path + u"a=2 " + mobile + u"a=3",
+         mobile + u"a=1 " + mobile + u"a=2 " + mobile + u"a=3"},
+        {desktop.toUpper() + u"sellerId=1", QString()}, // letter case differs
+        {u"ftp://elsewhere/coupon?x=1"_qs, QString()},
+        {mobile + u"sellerId=1", QString()},
     };
     for (const auto& c : cases) {
+        messages.messages.clear();
+        QGuiApplication::clipboard()->setText(u"before"_qs);
         setText(u"PC端优惠劵链接编辑框1", c.typed);
         click(u"生成无线端优惠劵按钮1");
-        EXPECT_EQ(clipboard(), c.copied) << c.typed.toStdString();
+        EXPECT_EQ(clipboard(), c.copied.isEmpty() ? u"before"_qs : c.copied) << c.typed.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{c.copied.isEmpty() ? kNothing : u"转换并复制成功！快CTRL+V到手机店铺吧！"_qs});
+        EXPECT_EQ(box(), c.copied.isEmpty() ? c.typed : c.copied);
     }
-    EXPECT_EQ(messages.messages.size(), 3); // each with the success message
 }
 
 TEST_F(MobileCouponLinkTest, ClearEmptiesAndFocusesTheBox) {
