@@ -323,7 +323,7 @@ public:
                 return; // applied by a reaction: its messages stay with the reactions'
             self->outcome = o;
             // The outcome's own messages were shown just before it was reported; they are not reactions'.
-            for (qsizetype k = 0; k < o.messages.size() && g_sink && !g_sink->isEmpty(); ++k)
+            for (qsizetype k = 0; k < o.shownMessages().size() && g_sink && !g_sink->isEmpty(); ++k)
                 g_sink->removeLast();
         });
         QObject::connect(job.window.get(), &ToolWindow::backgroundWorkDone, &m_waiter, &QEventLoop::quit);
@@ -541,6 +541,12 @@ int generateOne(Session& session, const Invocation& inv, const app::ToolEntry& t
             o.err(line);
         return kRefused;
     }
+    if (job.outcome->deliversNothing() && !inv.has(u"--json"_qs)) {
+        // Nothing to change: nothing printed, the remarks say why.
+        for (const QString& note : job.outcome->notes)
+            o.err(note);
+        return kOk;
+    }
     const QString text = deliveredText(*job.outcome);
     if (o.gbk()) {
         if (const QString lost = lostToGbk(text); !lost.isEmpty()) {
@@ -659,7 +665,7 @@ private:
             ++m_refusedRows;
             return;
         }
-        if (!job.outcome->clipboard && job.outcome->messages.isEmpty()) {
+        if (job.outcome->deliversNothing()) {
             // Nothing delivered (nothing to change): the remark says so, and no empty snippet is written.
             for (const QString& note : job.outcome->notes)
                 say(job, note);

@@ -44,6 +44,17 @@ struct Outcome {
     QStringList notes;
 
     bool refused() const { return kind == Kind::Refusal; }
+    // A delivery with nothing to copy and nothing to say of its own: only its remarks tell the seller.
+    bool deliversNothing() const { return !refused() && !clipboard && messages.isEmpty(); }
+    // The message boxes a window shows for this outcome, in order.
+    QList<Message> shownMessages() const {
+        if (!deliversNothing())
+            return messages;
+        QList<Message> shown;
+        for (const QString& note : notes)
+            shown.append(Message{note});
+        return shown;
+    }
 
     static Outcome refuse(const QString& text, const QString& focus, MessageIcon icon = MessageIcon::None,
                           const QString& caption = QStringLiteral("信息：")) {

@@ -238,11 +238,8 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
                 controls::selectAll(w);
     };
     auto showMessages = [&] {
-        for (const Message& m : outcome.messages)
+        for (const Message& m : outcome.shownMessages())
             platform::showMessage(window, m);
-        if (!outcome.refused() && !outcome.clipboard && outcome.messages.isEmpty())
-            for (const QString& note : outcome.notes)
-                platform::showMessage(window, Message{note});
     };
 
     auto openLinks = [&] {

@@ -234,7 +234,10 @@ const QList<ToolRow>& rows() {
          {{kShop, kShopPage}}},
         {u"添加购物车"_qs,
          {{{{u"购物车宝贝编辑框1"_qs, kItem}, {u"购物车图片编辑框2"_qs, u"https://img.example.com/cart.png"_qs}}},
-          {{{u"批量添加购物车编辑框1"_qs, kItem + u"\r\n"_qs + kItem, How::Paste}}, u"购物车代码生成按钮2"_qs},
+          // Addresses without a link tag: nothing to add the trigger to, nothing copied.
+          {{{u"批量添加购物车编辑框1"_qs, kItem + u"\r\n"_qs + kItem, How::Paste}},
+           u"购物车代码生成按钮2"_qs,
+           Result::Unchanged},
           {{{u"批量添加购物车编辑框1"_qs, u"<p>\r\n<a href=\"1\">一</a>\r\n<a href=\"2\">二</a>\r\n</p>"_qs,
              How::Paste}},
            u"购物车代码生成按钮2"_qs},
@@ -715,6 +718,8 @@ TEST(ParityCheck, OurSnippetsHaveNoErrors) {
         for (const auto& [address, page] : row.pages)
             services.pages.insert(address, page);
         for (const Case& c : row.cases) {
+            if (c.result != Result::Copied)
+                continue;
             QStringList args = {u"generate"_qs, row.tool};
             if (!c.button.isEmpty())
                 args << u"--button"_qs << c.button;

@@ -174,7 +174,8 @@ TEST_F(SliceLinksTest, EveryPictureGetsALink) {
         messages.messages.clear();
         setText(u"切片源代码编辑框", c.in);
         click(u"切片加链接按钮1");
-        EXPECT_EQ(box()->toPlainText(), c.out);
+        // The box shows lines; the copied text ends them with CR LF.
+        EXPECT_EQ(box()->toPlainText(), QString(c.out).replace(u"\r\n"_qs, u"\n"_qs));
         EXPECT_EQ(clipboard(), c.out);
         EXPECT_EQ(messages.texts(), QStringList{u"批量添加成功！"_qs});
     }
@@ -369,13 +370,14 @@ TEST_F(SlicePathConverterTest, ConvertsToTheChosenFolderAndKeepsTheBox) {
     QTest::mouseClick(control<QRadioButton>(u"运行目录单选框1"), Qt::LeftButton);
     EXPECT_TRUE(focused(u"一键源切片代码编辑框4"));
     click(u"一键上传详情切片生成按钮");
-    EXPECT_EQ(clipboard(), u"<td><img src=\"FILE://"_qs + program.path() + u"/images/a_01.jpg\"></td>"_qs);
+    const QString inProgramDir = u"<td><img src=\"FILE://"_qs + program.path() + u"/images/a_01.jpg\"></td>"_qs;
+    EXPECT_EQ(clipboard(), inProgramDir);
 
-    // The converted text pasted back in stays as it is, and the seller is told.
+    // The converted text pasted back in has nothing left to convert: nothing copied, and the seller is told.
     messages.messages.clear();
     setText(u"一键源切片代码编辑框4", onDesktop);
     click(u"一键上传详情切片生成按钮");
-    EXPECT_EQ(clipboard(), onDesktop);
+    EXPECT_EQ(clipboard(), inProgramDir);
     EXPECT_EQ(messages.texts(), QStringList{u"没有找到以“images/”开头的切片地址，代码未改动，没有复制。"_qs});
 
     messages.messages.clear();

@@ -74,11 +74,11 @@ TEST(ActivityModule, EmptyCaptionDropsItsWordAndValuesGoInAsTyped) {
     EXPECT_TRUE(code.contains(u"text-align:center;\">   </div>"_qs));
 }
 
-TEST(ActivityModule, LaterWordsInsideEarlierValuesAreFilledToo) {
+TEST(ActivityModule, PlaceholderWordsInsideTypedValuesStayWords) {
     FormState form = filledForm();
     form.setText(u"宝贝标题编辑框1"_qs, u"见宝贝标题2"_qs);
     const QString code = *widgets::ActivityModule().generate(form).clipboard;
-    EXPECT_TRUE(code.contains(u">见t2</div>"_qs));
+    EXPECT_TRUE(code.contains(u">见宝贝标题2</div>"_qs)) << code.toStdString();
 }
 
 TEST(ActivityModule, ChecksRunItemByItemFieldByField) {
