@@ -1,10 +1,31 @@
 #include "framework/FormState.h"
 
+#include <atomic>
+
 namespace vorlik {
+
+namespace {
+std::atomic<FormState::UnknownNameWatcher> g_unknownNameWatcher{nullptr};
+}
+
+void FormState::setUnknownNameWatcher(UnknownNameWatcher watcher) {
+    g_unknownNameWatcher = watcher;
+}
 
 const FormState::Field* FormState::field(const QString& name) const {
     auto it = m_fields.constFind(name);
-    return it == m_fields.cend() ? nullptr : &*it;
+    if (it != m_fields.cend())
+        return &*it;
+    if (m_complete)
+        if (const UnknownNameWatcher watcher = g_unknownNameWatcher)
+            watcher(name);
+    return nullptr;
+}
+
+const FormState::Field& FormState::valueOf(const QString& name) const {
+    static const Field kNone;
+    const Field* f = field(name);
+    return f ? *f : kNone;
 }
 
 QStringList FormState::names() const {

@@ -20,10 +20,12 @@ public:
         enum class Kind { Text, Check, Radio, Combo } kind = Kind::Text;
     };
 
+    // Whether a control of that name is here; asking this is never a fault.
     bool contains(const QString& name) const { return m_fields.contains(name); }
-    QString text(const QString& name) const { return m_fields.value(name).text; }
-    bool checked(const QString& name) const { return m_fields.value(name).checked; }
-    int index(const QString& name) const { return m_fields.value(name).index; }
+    // A name no control has reads as empty (unchecked, no index).
+    QString text(const QString& name) const { return valueOf(name).text; }
+    bool checked(const QString& name) const { return valueOf(name).checked; }
+    int index(const QString& name) const { return valueOf(name).index; }
     const Field* field(const QString& name) const;
     QStringList names() const; // in the order the controls were added
 
@@ -36,9 +38,19 @@ public:
     // takes the text. Returns false with `error` set when the value does not fit the control.
     bool assign(const QString& name, const QString& value, QString* error);
 
+    // A form read from a window holds every control of that window, so a name it lacks is a name the
+    // tool has wrong (a control renamed in the layout alone would otherwise read as "not filled in").
+    // Such a form reports every such name to the watcher, from whichever thread reads it.
+    void markComplete() { m_complete = true; }
+    using UnknownNameWatcher = void (*)(const QString& name);
+    static void setUnknownNameWatcher(UnknownNameWatcher watcher); // nullptr: none
+
 private:
+    const Field& valueOf(const QString& name) const;
+
     QHash<QString, Field> m_fields;
     QStringList m_order;
+    bool m_complete = false;
 };
 
 } // namespace vorlik

@@ -57,6 +57,7 @@ ToolWindow::~ToolWindow() {
 FormState ToolWindow::formState() const {
     using Kind = FormState::Field::Kind;
     FormState state;
+    state.markComplete();
     const auto widgets = findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         const QString name = w->objectName();

@@ -24,6 +24,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -459,7 +460,38 @@ void waitForBackgroundWork(ToolWindow& window) {
         << "background work did not finish";
 }
 
-class Parity : public ::testing::TestWithParam<const app::ToolEntry*> {};
+// Names a tool asked of its window's form that no control of the window has: a control renamed in
+// the layout alone, which would otherwise read as "not filled in" without a word.
+class UnknownNames {
+public:
+    UnknownNames() { FormState::setUnknownNameWatcher(&UnknownNames::record); }
+    ~UnknownNames() { FormState::setUnknownNameWatcher(nullptr); }
+    static QStringList taken() {
+        const QMutexLocker lock(&s_mutex);
+        QStringList names = s_names;
+        s_names.clear();
+        names.removeDuplicates();
+        return names;
+    }
+
+private:
+    static void record(const QString& name) {
+        const QMutexLocker lock(&s_mutex);
+        s_names.append(name);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_names;
+};
+
+class Parity : public ::testing::TestWithParam<const app::ToolEntry*> {
+protected:
+    void TearDown() override {
+        const QStringList unknown = UnknownNames::taken();
+        EXPECT_TRUE(unknown.isEmpty()) << "the tool reads controls its window does not have: "
+                                       << unknown.join(u", "_qs).toStdString();
+    }
+    UnknownNames m_unknownNames;
+};
 
 TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     const app::ToolEntry& tool = *GetParam();
