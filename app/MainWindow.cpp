@@ -6,11 +6,16 @@
 #include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
 #include "framework/Services.h"
+#include "framework/ui/ToolWindow.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWindow.h"
+#include "history/ToolPatterns.h"
 #include "platform/Desktop.h"
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
@@ -44,12 +49,32 @@ QIcon programIcon() {
 }
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()),
+      m_services(services) {
     ui->setupUi(this);
     setWindowIcon(programIcon());
     setFixedSize(737, 440);
     ui->高级选择夹1->tabBar()->hide();
     m_launcher = new ToolLauncher(services, this);
+    m_history = new history::Recorder(history::Store::defaultPath(), this);
+    // Every snippet a tool window copies is kept; a history that cannot keep it says so once.
+    connect(m_launcher, &ToolLauncher::windowOpened, this, [this](const ToolEntry& entry, ToolWindow* window) {
+        const QString tool = entry.caption.toString();
+        connect(window, &ToolWindow::outcomeApplied, this, [this, tool, window](const Outcome& outcome) {
+            if (std::optional<history::Entry> e = history::entryFor(tool, *window, outcome))
+                m_history->record(std::move(*e));
+        });
+    });
+    connect(m_history, &history::Recorder::problem, this, [this](const QString& text) {
+        if (m_historyProblems.contains(text))
+            return;
+        m_historyProblems.append(text);
+        platform::showMessage(nullptr, Message{text, QStringLiteral("信息："), MessageIcon::Warning});
+    });
+    connect(m_history, &history::Recorder::recorded, this, [this] {
+        if (m_historyWindow)
+            m_historyWindow->refresh();
+    });
 
     using Look = PictureButton::Look;
     ui->软件主界面按钮->setLook(Look::Logo);
@@ -74,6 +99,8 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
 
     buildTiles();
     buildTrayMenu();
+    if (auto* tile = findChild<PictureButton*>(QStringLiteral("更多正在开发中按钮1")))
+        connect(tile, &QAbstractButton::clicked, this, &MainWindow::openHistory);
 
     connect(ui->软件主界面按钮, &QAbstractButton::clicked, this, &MainWindow::showHome);
     connect(ui->代码生成按钮, &QAbstractButton::clicked, this, [this] {
@@ -112,6 +139,37 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
 
 MainWindow::~MainWindow() {
     delete m_help; // it has no owner: it must not outlive the window that opened it
+    delete m_historyWindow;
+}
+
+history::HistoryWindow* MainWindow::historyWindow() const {
+    return m_historyWindow;
+}
+
+void MainWindow::openHistory() {
+    if (!m_historyWindow) {
+        auto openTool = [this](const QString& tool) -> ToolWindow* {
+            const ToolEntry* entry = findTool(tool);
+            return entry && entry->factory ? m_launcher->open(*entry) : nullptr;
+        };
+        auto restore = [this](const QString& snippet, QString* error) {
+            if (!m_restorer) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                m_restorer = std::make_unique<history::Restorer>(history::restorerForTools(m_services));
+                QApplication::restoreOverrideCursor();
+            }
+            return m_restorer->restore(snippet, error);
+        };
+        m_historyWindow = new history::HistoryWindow(m_history->path(), openTool, restore);
+        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_historyWindow->setWindowIcon(programIcon());
+        m_historyWindow->show();
+    } else {
+        m_historyWindow->refresh();
+        m_historyWindow->showNormal();
+    }
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
 }
 
 void MainWindow::buildTiles() {
@@ -131,6 +189,7 @@ void MainWindow::buildTrayMenu() {
     m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
     m_trayMenu->addAction(QStringLiteral("软件帮助"), this, &MainWindow::helpRequested);
     m_trayMenu->addAction(QStringLiteral("访问官网"), this, [] { platform::openUrl(site()); });
+    m_trayMenu->addAction(QStringLiteral("代码历史"), this, &MainWindow::openHistory);
     m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
     m_hideAction = m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
     m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
@@ -269,6 +328,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_quitting = true;
     }
     m_launcher->closeAll();
+    if (m_historyWindow)
+        m_historyWindow->close();
     if (m_tray)
         m_tray->hide();
     event->accept();

@@ -18,6 +18,11 @@ class MainWindow;
 
 namespace vorlik {
 class Services;
+namespace history {
+class HistoryWindow;
+class Recorder;
+class Restorer;
+} // namespace history
 }
 
 namespace vorlik::app {
@@ -54,6 +59,10 @@ public:
     void setVisitCounterPage(const QString& page);
     // Opens the help window non-modal, or raises it when it is open already.
     void openHelp();
+    // Opens "代码历史" (tile and tray menu), or raises it.
+    void openHistory();
+    history::HistoryWindow* historyWindow() const;
+    history::Recorder& historyRecorder() const { return *m_history; }
 
     // The look the window starts with: home page, no page markers, no divider, every sidebar entry usable.
     void showHomeState();
@@ -93,6 +102,11 @@ private:
     QTimer* m_counterTimer = nullptr;
     QString m_counterPage;
     QPointer<HelpWindow> m_help;
+    Services& m_services;
+    history::Recorder* m_history = nullptr;
+    QPointer<history::HistoryWindow> m_historyWindow;
+    std::unique_ptr<history::Restorer> m_restorer; // made at the first restore: it runs every tool once
+    QStringList m_historyProblems;                 // said once each
     bool m_quitting = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -84,7 +84,8 @@ const ToolEntry kTools[] = {
     {3, 2, 1, u"一键下载主图按钮1", u"一键下载主图", u"一键下载宝贝主图和颜色主图", false, make<webtools::MainImageDownloaderWindow>},
     {3, 2, 2, u"消除切片空隙按钮", u"消除切片空隙", u"消除切片空隙", true, make<webtools::SliceGapRemoverWindow>},
     {3, 2, 3, u"一键上传详情切片按钮", u"一键上传详情切片", u"一键上传详情切片", false, make<webtools::SlicePathConverterWindow>},
-    {3, 2, 4, u"更多正在开发中按钮1", u"更多正在开发中", u"", false, nullptr},
+    // Opens the snippet history, which is no tool: the main window wires this tile itself.
+    {3, 2, 4, u"更多正在开发中按钮1", u"代码历史", u"", false, nullptr},
     // page 4: activity modules
     {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, make<widgets::ActivityModuleWindow>},
     {4, 1, 2, u"更多模块开发中按钮", u"图片热区", u"图片热区", false, make<hotspot::HotSpotMapWindow>},
@@ -121,6 +122,7 @@ ToolWindow* ToolLauncher::open(const ToolEntry& entry) {
                     main->show();
             });
         }
+        emit windowOpened(entry, slot);
         slot->show();
     } else {
         slot->showNormal();

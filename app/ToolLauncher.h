@@ -42,6 +42,10 @@ public:
     ToolWindow* openWindow(QStringView tile) const;
     void closeAll();
 
+signals:
+    // A tool window was made (not when an open one was raised).
+    void windowOpened(const vorlik::app::ToolEntry& entry, vorlik::ToolWindow* window);
+
 private:
     Services& m_services;
     QWidget* m_mainWindow;

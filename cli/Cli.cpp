@@ -3,6 +3,7 @@
 
 #include "app/ToolLauncher.h"
 #include "cli/Csv.h"
+#include "cli/HistoryCommand.h"
 #include "framework/Gbk.h"
 #include "framework/Outcome.h"
 #include "framework/ui/ToolWindow.h"
@@ -555,6 +556,12 @@ int generateOne(Session& session, const Invocation& inv, const app::ToolEntry& t
                 return kRefused;
         }
     }
+    // The snippet is printed whatever happens to the history; a history that cannot be written is told.
+    if (job.outcome->clipboard && inv.has(u"--remember"_qs))
+        if (const QString problem = remember(tool.caption.toString(), *job.window, *job.outcome,
+                                             actionButton(*job.window, button)->objectName());
+            !problem.isEmpty())
+            o.err(problem);
     if (inv.has(u"--json"_qs)) {
         const QString pressed = button.isEmpty() ? job.window->actionButtons().value(0)->objectName() : button;
         const QJsonObject doc{{u"tool"_qs, tool.caption.toString()},
@@ -727,6 +734,8 @@ int generate(Invocation& inv) {
         return o.usage(u"--out needs a folder; without --out the snippets go to standard output"_qs);
     if (inv.has(u"--json"_qs) && !csvPath.isEmpty())
         return o.usage(u"--json goes without --csv"_qs);
+    if (inv.has(u"--remember"_qs) && !csvPath.isEmpty())
+        return o.usage(u"--remember keeps single generations, not --csv batches"_qs);
 
     Session session(*tool, inv.services, o);
     // Names are checked once, before any value file is read or any row runs.
@@ -819,8 +828,8 @@ const Command kCommands[] = {
      u"  fields         the tool's controls with their initial values and kinds (labels are read-only),\n"
      "                 its action buttons, and what it fetches while it works; --json: the same as JSON\n"_qs,
      fields},
-    {u"generate"_qs, {u"--button"_qs, u"--csv"_qs, u"--out"_qs, u"--areas"_qs}, {u"--json"_qs},
-     u"vorlik-cli generate TOOL [--button NAME] [--json] NAME=VALUE ...\n"
+    {u"generate"_qs, {u"--button"_qs, u"--csv"_qs, u"--out"_qs, u"--areas"_qs}, {u"--json"_qs, u"--remember"_qs},
+     u"vorlik-cli generate TOOL [--button NAME] [--json] [--remember] NAME=VALUE ...\n"
      "vorlik-cli generate TOOL --csv FILE [--out DIR] [--button NAME] [NAME=VALUE ...]\n"
      "vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]"_qs,
      u"  generate       sets the tool's controls in the order given, as a seller's typing, ticking and\n"
@@ -838,13 +847,28 @@ const Command kCommands[] = {
      "                 with the same line number and does not stop the others.\n"
      "  --out DIR      with --csv: write each row's snippet to DIR/ROW.html (or DIR/NAME.html) and a\n"
      "                 summary line (rows written, refused) to standard error\n"
-     "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"_qs,
+     "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"
+     "  --remember     keep the snippet in the snippet history (代码历史), as the window does; not with --csv\n"_qs,
      generate},
     {u"check"_qs, {u"--width"_qs}, {u"--json"_qs}, u"vorlik-cli check [FILE|-] [--json] [--width 950|990|1920]"_qs,
      u"  check          the snippet check of FILE (or standard input): one `line:column: 严重度: message`\n"
      "                 per finding, exit 1 with any 错误; --width is the module the code goes into (950 by\n"
      "                 default); --json: the findings as JSON\n"_qs,
      checkCommand},
+    {u"history"_qs, {u"--tool"_qs, u"--limit"_qs}, {u"--json"_qs},
+     u"vorlik-cli history [--json] [--tool TOOL] [--limit N]\n"
+     "vorlik-cli history show ID [--json]"_qs,
+     u"  history        the kept snippets (代码历史), newest first: number, time, tool, start of the code;\n"
+     "                 `history show ID` prints one snippet\n"
+     "  --tool TOOL    only that tool's snippets\n"
+     "  --limit N      at most N snippets\n"
+     "  --json         the list, or with show the entry (values and snippet), as JSON\n"_qs,
+     historyCommand},
+    {u"restore"_qs, {}, {u"--json"_qs}, u"vorlik-cli restore [FILE|-] [--json]"_qs,
+     u"  restore        reads a snippet this program made (from FILE, or standard input) and prints the tool\n"
+     "                 on the first line, then NAME=VALUE lines for generate; a value with line breaks or\n"
+     "                 shell characters is written in bash's $'...' quoting; --json: the same as JSON\n"_qs,
+     restoreCommand},
 };
 
 const QStringList kCommonValueOptions = {u"--server"_qs};

@@ -174,7 +174,9 @@ bool ToolWindow::enter(const QString& name, const QString& value, QString* error
 
 void ToolWindow::apply(const Outcome& outcome) {
     applyOutcome(this, outcome);
+    m_appliedBy = m_runningAction;
     emit outcomeApplied(outcome);
+    m_appliedBy.clear();
 }
 
 void ToolWindow::connectGenerate(QAbstractButton* button) {
@@ -186,7 +188,11 @@ void ToolWindow::connectGenerate(QAbstractButton* button) {
 
 void ToolWindow::connectAction(QAbstractButton* button, std::function<void()> action) {
     m_actions.append(button);
-    connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    connect(button, &QAbstractButton::clicked, this, [this, button, action = std::move(action)] {
+        m_runningAction = button->objectName();
+        action();
+        m_runningAction.clear();
+    });
 }
 
 void ToolWindow::runInBackground(std::function<Outcome()> work, QWidget* busy) {
@@ -195,18 +201,20 @@ void ToolWindow::runInBackground(std::function<Outcome()> work, QWidget* busy) {
     if (busy)
         busy->setEnabled(false);
     const quint64 id = ++m_lastWork;
-    m_work[id] =
-        BackgroundWork::current().start(BackgroundWork::Lane::Action, [self, busyControl, id, work = std::move(work)] {
+    m_work[id] = BackgroundWork::current().start(
+        BackgroundWork::Lane::Action, [self, busyControl, id, action = m_runningAction, work = std::move(work)] {
             Outcome outcome = work();
             if (currentStopToken().stop_requested())
                 return; // the window went, or the program is ending
             // Back on the UI thread; the window may have closed meanwhile.
-            QMetaObject::invokeMethod(qApp, [self, busyControl, id, outcome = std::move(outcome)] {
+            QMetaObject::invokeMethod(qApp, [self, busyControl, id, action, outcome = std::move(outcome)] {
                 if (busyControl)
                     busyControl->setEnabled(true);
                 if (self) {
                     self->m_work.erase(id);
+                    self->m_runningAction = action;
                     self->apply(outcome);
+                    self->m_runningAction.clear();
                     emit self->backgroundWorkDone();
                 }
             });

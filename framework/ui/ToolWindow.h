@@ -63,6 +63,10 @@ public:
 
     Services& services() const { return m_services; }
 
+    // The objectName of the action button whose outcome is being applied (read it in a slot of
+    // outcomeApplied); empty for an outcome of a control's own reaction.
+    const QString& appliedBy() const { return m_appliedBy; }
+
 signals:
     void closed();
     // Every outcome this window applied, after applying it.
@@ -83,6 +87,8 @@ private:
     std::map<quint64, std::stop_source> m_work; // running, by number
     quint64 m_lastWork = 0;
     QList<QAbstractButton*> m_actions;
+    QString m_runningAction; // the action button whose click is being handled
+    QString m_appliedBy;
 };
 
 // Applies `outcome` to the controls of `window`, found by objectName.

@@ -199,22 +199,27 @@ TEST_F(MainWindowTest, TrayMenu) {
     QStringList items;
     for (QAction* a : window->trayMenu()->actions())
         items.append(a->text());
-    EXPECT_EQ(items, QStringList({u"软件帮助"_qs, u"访问官网"_qs, u"显示软件"_qs, u"隐藏软件"_qs, u"退出软件"_qs}));
+    EXPECT_EQ(items, QStringList({u"软件帮助"_qs, u"访问官网"_qs, u"代码历史"_qs, u"显示软件"_qs, u"隐藏软件"_qs,
+                                  u"退出软件"_qs}));
     QSignalSpy help(window.get(), &app::MainWindow::helpRequested);
     QSignalSpy quit(window.get(), &app::MainWindow::quitRequested);
-    auto trigger = [&](int i) { window->trayMenu()->actions()[i]->trigger(); };
+    auto trigger = [&](const QString& text) {
+        for (QAction* a : window->trayMenu()->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
 
-    trigger(0);
+    trigger(u"软件帮助"_qs);
     EXPECT_EQ(help.count(), 1);
-    trigger(1);
+    trigger(u"访问官网"_qs);
     EXPECT_EQ(browser.opened.size(), 1);
-    trigger(3);
+    trigger(u"隐藏软件"_qs);
     EXPECT_FALSE(window->isVisible());
     window->showMinimized();
-    trigger(2);
+    trigger(u"显示软件"_qs);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
-    trigger(4);
+    trigger(u"退出软件"_qs);
     EXPECT_EQ(quit.count(), 1);
     EXPECT_TRUE(messages.messages.isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "common/Typing.h"
 #include "framework/ui/ToolWindow.h"
 #include "generators/widgets/MobileCouponLink.h"
+#include "history/ToolPatterns.h"
 #include "platform/Paths.h"
 #include "platform/TestDoubles.h"
 #include "vorlik/BuildConfig.h"
@@ -770,5 +771,99 @@ TEST(ParityCheck, OurSnippetsHaveNoErrors) {
         }
     }
 }
+
+// ---- reading a snippet back into its tool ----------------------------------------------------------
+
+// Tools whose snippet does not give the typed values back, and why. Every other tool must restore.
+const QHash<QString, QString>& notRestorable() {
+    static const QHash<QString, QString> tools = {
+    };
+    return tools;
+}
+
+// One set of services for every tool: the patterns hold the templates as this server hands them out.
+vorlik::testing::LoopbackTemplates& restoreServices() {
+    static vorlik::testing::LoopbackTemplates* services = [] {
+        auto* s = new vorlik::testing::LoopbackTemplates;
+        for (const ToolRow& row : rows())
+            for (const auto& [address, page] : row.pages)
+                s->pages.insert(address, page);
+        return s;
+    }();
+    return *services;
+}
+
+const history::Restorer& restorer() {
+    static const history::Restorer r = history::restorerForTools(restoreServices());
+    return r;
+}
+
+class Restore : public ::testing::TestWithParam<const app::ToolEntry*> {};
+
+// Generated with the both-paths values, read back, generated again from what was read: the same bytes.
+TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
+    const app::ToolEntry& tool = *GetParam();
+    const QString caption = tool.caption.toString();
+    bool hasPattern = false;
+    for (const history::Pattern& p : restorer().patterns())
+        hasPattern = hasPattern || p.tool == caption;
+    if (notRestorable().contains(caption)) {
+        EXPECT_FALSE(hasPattern) << "restorable now: take it off the list";
+        GTEST_SKIP() << notRestorable().value(caption).toStdString();
+    }
+    ASSERT_TRUE(hasPattern) << "no pattern";
+    const ToolRow* row = rowFor(tool.caption);
+    ASSERT_NE(row, nullptr);
+    QTemporaryDir folders;
+    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
+    platform::overrideProgramDir(folders.path());
+    const auto restoreDirs = qScopeGuard([] {
+        platform::overrideDesktopDir({});
+        platform::overrideProgramDir({});
+    });
+    auto generate = [&](const QStringList& values, QByteArray* out) {
+        QByteArray err;
+        const int status = cli::run(QStringList{u"generate"_qs, caption} + values, restoreServices(),
+                                    {[out](const QByteArray& b) { *out += b; }, [&](const QByteArray& b) { err += b; }});
+        EXPECT_EQ(status, cli::kOk) << err.toStdString();
+    };
+    const QString mainButton = restorer().patterns().isEmpty() ? QString() : [&] {
+        for (const history::Pattern& p : restorer().patterns())
+            if (p.tool == caption)
+                return p.button;
+        return QString();
+    }();
+    for (const Case& c : row->cases) {
+        if (!c.button.isEmpty() && c.button != mainButton)
+            continue; // only the main action's templates are read back
+        SCOPED_TRACE(c.entries.isEmpty() ? std::string() : c.entries.first().value.toStdString());
+        QStringList values;
+        for (const Entry& e : c.entries)
+            values << e.control + u'=' + e.value;
+        QByteArray first;
+        generate(values, &first);
+        QString error;
+        const std::optional<history::Restored> restored = restorer().restore(QString::fromUtf8(first), &error);
+        ASSERT_TRUE(restored) << error.toStdString() << "\n" << first.toStdString();
+        EXPECT_EQ(restored->tool, caption);
+        QStringList again;
+        for (const history::Value& v : restored->values) {
+            again << v.name + u'=' + v.value;
+            for (const Entry& e : c.entries)
+                if (e.control == v.name && v.kind == u"text") {
+                    QString typed = e.value;
+                    EXPECT_EQ(v.value, typed.replace(u"\r\n"_qs, u"\n"_qs)) << v.name.toStdString();
+                }
+        }
+        QByteArray second;
+        generate(again, &second);
+        EXPECT_EQ(QString::fromUtf8(second), QString::fromUtf8(first)) << again.join(u" "_qs).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, Restore, ::testing::ValuesIn(builtTools()),
+                         [](const ::testing::TestParamInfo<const app::ToolEntry*>& info) {
+                             return "tool" + std::to_string(info.index);
+                         });
 
 } // namespace

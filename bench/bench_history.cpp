@@ -1,0 +1,109 @@
+// The snippet history against 5,000 kept entries: keeping one more (the UI thread's share and the
+// writer's), listing and filtering them in 代码历史, and reading a 10 KB snippet back against every
+// template of every tool.
+#include "common/LoopbackTemplates.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWindow.h"
+#include "history/ToolPatterns.h"
+#include "cli/Cli.h"
+#include "ui_HistoryWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace vorlik;
+
+history::Entry sample(int i) {
+    return {0,
+            i % 2 ? QStringLiteral("通用全屏代码") : QStringLiteral("添加倒计时"),
+            QStringLiteral("点击生成按钮1"),
+            {},
+            {{QStringLiteral("宽度编辑框1"), QStringLiteral("text"), QString::number(1900 + i % 50)},
+             {QStringLiteral("全屏代码内容编辑框"), QStringLiteral("text"), QStringLiteral("<p>第%1号海报</p>").arg(i)}},
+            QStringLiteral("<div style=\"width:1920px;height:600px\">\r\n<p>第%1号海报</p>\r\n</div>").arg(i).repeated(6)};
+}
+
+// A history of 5,000 entries in a fresh folder.
+struct Full {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    Full() {
+        history::Store store(path);
+        for (int i = 0; i < history::Store::kDefaultLimit; ++i)
+            store.add(sample(i));
+    }
+};
+
+void storeAddOneTo5000(benchmark::State& state) {
+    Full full;
+    history::Store store(full.path);
+    int i = 0;
+    for (auto _ : state)
+        if (store.add(sample(++i)) == 0)
+            state.SkipWithError(store.problem().toLocal8Bit().constData());
+}
+BENCHMARK(storeAddOneTo5000)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the window's thread pays when a tool copies: the entry is handed to the writer thread.
+void recordOnUiThread(benchmark::State& state) {
+    Full full;
+    history::Recorder recorder(full.path);
+    int i = 0;
+    for (auto _ : state)
+        recorder.record(sample(++i));
+}
+BENCHMARK(recordOnUiThread)->Unit(benchmark::kMicrosecond)->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void listAndFilter5000InTheWindow(benchmark::State& state) {
+    Full full;
+    history::HistoryWindow window(full.path, nullptr, nullptr);
+    window.show();
+    int i = 0;
+    const QString filters[] = {QString(), QStringLiteral("第12"), QStringLiteral("海报"), QStringLiteral("1920")};
+    for (auto _ : state) {
+        window.form().查找编辑框->setText(filters[i++ % 4]); // each text change lists again
+        benchmark::DoNotOptimize(window.form().历史列表框->model()->rowCount());
+    }
+}
+BENCHMARK(listAndFilter5000InTheWindow)->Unit(benchmark::kMillisecond)->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void restoreA10KbSnippet(benchmark::State& state) {
+    testing::LoopbackTemplates services;
+    const history::Restorer restorer = history::restorerForTools(services);
+    QByteArray snippet;
+    QString content;
+    while (content.size() < 9500)
+        content += QStringLiteral("<p><img src=\"https://img.example.com/%1.jpg\"></p>\r\n").arg(content.size());
+    cli::run({QStringLiteral("generate"), QStringLiteral("通用全屏代码"), QStringLiteral("宽度编辑框1=1920"),
+              QStringLiteral("高度编辑框2=600"), QStringLiteral("全屏代码内容编辑框=") + content},
+             services, {[&](const QByteArray& b) { snippet += b; }, [](const QByteArray&) {}});
+    const QString text = QString::fromUtf8(snippet);
+    state.counters["snippet_bytes"] = double(snippet.size());
+    state.counters["patterns"] = double(restorer.patterns().size());
+    for (auto _ : state) {
+        QString error;
+        if (!restorer.restore(text, &error)) {
+            state.SkipWithError("not restored");
+            break;
+        }
+    }
+}
+BENCHMARK(restoreA10KbSnippet)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

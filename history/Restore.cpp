@@ -1,0 +1,486 @@
+#include "history/Restore.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace vorlik::history {
+namespace {
+
+QString lf(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+bool allDigits(QStringView s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Words (letters, digits, underscores) and single other characters.
+QStringList words(const QString& text) {
+    QStringList tokens;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype j = i + 1;
+        if (isWordChar(text[i]))
+            while (j < text.size() && isWordChar(text[j]))
+                ++j;
+        tokens.append(text.mid(i, j - i));
+        i = j;
+    }
+    return tokens;
+}
+
+// A word cut where digits start and stop: "951px" gives "951", "px".
+QStringList digitRuns(const QString& word) {
+    QStringList parts;
+    for (qsizetype i = 0; i < word.size();) {
+        const bool digit = word[i].isDigit();
+        qsizetype j = i + 1;
+        while (j < word.size() && word[j].isDigit() == digit)
+            ++j;
+        parts.append(word.mid(i, j - i));
+        i = j;
+    }
+    return parts;
+}
+
+using Piece = Pattern::Piece;
+using Kind = Piece::Kind;
+
+void append(QList<Piece>& pieces, Kind kind, const QString& text = {}) {
+    if (!pieces.isEmpty()) {
+        Piece& last = pieces.last();
+        if (kind == Kind::Literal && last.kind == Kind::Literal) {
+            last.text += text;
+            return;
+        }
+        const bool computed = kind == Kind::Computed || kind == Kind::Word;
+        const bool lastComputed = last.kind == Kind::Computed || last.kind == Kind::Word;
+        if (computed && lastComputed) {
+            if (kind == Kind::Computed)
+                last.kind = Kind::Computed;
+            return;
+        }
+    }
+    if (kind == Kind::Literal && text.isEmpty())
+        return;
+    pieces.append({kind, text});
+}
+
+// How a typed control is given a marker: as free text, as a web address, or as a number above or below
+// its first value (for boxes that take only numbers, or numbers in a range).
+enum class Mode { Text, Address, Up, Down, Failed };
+
+struct Markers {
+    QStringList names;           // the typed controls
+    QList<Mode> modes;
+    QList<int> bases;            // a number control's first value
+    QString marker(int k, int run) const {
+        QString letters;
+        for (int n = k;; n /= 26) {
+            letters.prepend(QChar(u'a' + n % 26));
+            if (n < 26)
+                break;
+        }
+        const QString core = (run == 0 ? QStringLiteral("qxa") : QStringLiteral("qxb")) + letters + u"zq";
+        switch (modes[k]) {
+        case Mode::Text:
+            return core;
+        case Mode::Address:
+            return QStringLiteral("https://img.example.com/") + core + u".jpg";
+        case Mode::Up:
+            return QString::number(bases[k] + k + 1 + run);
+        case Mode::Down:
+            return QString::number(bases[k] - k - 1 - run);
+        case Mode::Failed:
+            break;
+        }
+        return {};
+    }
+    bool numeric(int k) const { return modes[k] == Mode::Up || modes[k] == Mode::Down; }
+    // The control whose markers the two runs gave at one place, or -1.
+    int numberFrom(const QString& a, const QString& b) const {
+        for (int k = 0; k < names.size(); ++k)
+            if (numeric(k) && marker(k, 0) == a && marker(k, 1) == b)
+                return k;
+        return -1;
+    }
+};
+
+// The places where text markers came out, in order: (position, length, control).
+struct Place {
+    qsizetype at, length;
+    int control;
+};
+
+QList<Place> places(const QString& output, const Markers& m, int run) {
+    QList<Place> found;
+    for (qsizetype from = 0;;) {
+        Place best{-1, 0, -1};
+        for (int k = 0; k < m.names.size(); ++k) {
+            if (m.numeric(k))
+                continue;
+            const QString marker = m.marker(k, run);
+            const qsizetype at = output.indexOf(marker, from);
+            if (at >= 0 && (best.at < 0 || at < best.at))
+                best = {at, marker.size(), k};
+        }
+        if (best.at < 0)
+            return found;
+        found.append(best);
+        from = best.at + best.length;
+    }
+}
+
+// The pieces of one stretch of template text as the two runs gave it.
+void compareStretch(const QString& a, const QString& b, const Markers& m, QList<Piece>& pieces) {
+    if (a == b) {
+        append(pieces, Kind::Literal, a);
+        return;
+    }
+    const QStringList wa = words(a), wb = words(b);
+    if (wa.size() != wb.size()) {
+        // Not the same shape: what lies between the common start and end was the tool's own.
+        qsizetype head = 0;
+        while (head < a.size() && head < b.size() && a[head] == b[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+            ++tail;
+        append(pieces, Kind::Literal, a.left(head));
+        append(pieces, Kind::Computed);
+        append(pieces, Kind::Literal, a.right(tail));
+        return;
+    }
+    auto number = [&](const QString& x, const QString& y) {
+        const int k = m.numberFrom(x, y);
+        if (k >= 0)
+            append(pieces, Kind::Number, m.names[k]);
+        else
+            append(pieces, Kind::Word);
+    };
+    for (qsizetype i = 0; i < wa.size(); ++i) {
+        if (wa[i] == wb[i]) {
+            append(pieces, Kind::Literal, wa[i]);
+        } else if (allDigits(wa[i]) && allDigits(wb[i])) {
+            number(wa[i], wb[i]);
+        } else {
+            const QStringList ra = digitRuns(wa[i]), rb = digitRuns(wb[i]);
+            bool sameShape = ra.size() == rb.size();
+            for (qsizetype j = 0; sameShape && j < ra.size(); ++j)
+                sameShape = ra[j] == rb[j] || (allDigits(ra[j]) && allDigits(rb[j]));
+            if (!sameShape) {
+                append(pieces, Kind::Word); // a drawn name
+                continue;
+            }
+            for (qsizetype j = 0; j < ra.size(); ++j) {
+                if (ra[j] == rb[j])
+                    append(pieces, Kind::Literal, ra[j]);
+                else
+                    number(ra[j], rb[j]);
+            }
+        }
+    }
+}
+
+// The variants of a form's choices worth a pattern each: every combination of radio buttons and
+// check boxes while there are few, otherwise the first form and each choice changed on its own; each
+// combo box item on its own.
+QList<QList<Value>> variants(const FormState& initial) {
+    using FieldKind = FormState::Field::Kind;
+    QList<QStringList> groups; // radio buttons by group
+    QHash<QString, qsizetype> groupIndex;
+    QStringList checks, combos;
+    for (const QString& name : initial.names()) {
+        const FormState::Field& f = *initial.field(name);
+        if (f.kind == FieldKind::Radio) {
+            if (!groupIndex.contains(f.group)) {
+                groupIndex.insert(f.group, groups.size());
+                groups.append(QStringList());
+            }
+            groups[groupIndex[f.group]].append(name);
+        } else if (f.kind == FieldKind::Check) {
+            checks.append(name);
+        } else if (f.kind == FieldKind::Combo && f.items.size() > 1) {
+            combos.append(name);
+        }
+    }
+    QList<QList<Value>> result;
+    QList<Value> base;
+    for (const QStringList& group : groups)
+        for (const QString& radio : group)
+            if (initial.checked(radio))
+                base.append({radio, QStringLiteral("radio"), QStringLiteral("1")});
+    for (const QString& check : checks)
+        base.append({check, QStringLiteral("check"), initial.checked(check) ? u"1"_qs : u"0"_qs});
+    auto replaced = [](QList<Value> values, const Value& v) {
+        for (Value& old : values)
+            if (old.name == v.name) {
+                old = v;
+                return values;
+            }
+        values.append(v);
+        return values;
+    };
+
+    qint64 combinations = qint64(1) << checks.size();
+    for (const QStringList& group : groups)
+        combinations *= group.size();
+    if (combinations <= 64) {
+        QList<QList<Value>> all{{}};
+        for (const QStringList& group : groups) {
+            QList<QList<Value>> next;
+            for (const QList<Value>& partial : all)
+                for (const QString& radio : group)
+                    next.append(partial + QList<Value>{{radio, QStringLiteral("radio"), QStringLiteral("1")}});
+            all = next;
+        }
+        for (const QString& check : checks) {
+            QList<QList<Value>> next;
+            for (const QList<Value>& partial : all)
+                for (const char* on : {"0", "1"})
+                    next.append(partial + QList<Value>{{check, QStringLiteral("check"), QString::fromLatin1(on)}});
+            all = next;
+        }
+        // The first form first: where two choices give the same text, its choices are the ones kept.
+        result.append(base);
+        result += all;
+    } else {
+        result.append(base);
+        for (const QStringList& group : groups)
+            for (const QString& radio : group)
+                if (!initial.checked(radio))
+                    result.append(replaced(base, {radio, QStringLiteral("radio"), QStringLiteral("1")}));
+        for (const QString& check : checks)
+            result.append(replaced(base, {check, QStringLiteral("check"), initial.checked(check) ? u"0"_qs : u"1"_qs}));
+    }
+    for (const QString& combo : combos) {
+        const FormState::Field& f = *initial.field(combo);
+        for (const QString& item : f.items)
+            if (item != f.text)
+                result.append(replaced(base, {combo, QStringLiteral("combo"), item}));
+    }
+    return result;
+}
+
+} // namespace
+
+bool Pattern::compile() {
+    QString source = QStringLiteral("\\A");
+    m_captures.clear();
+    m_prefix.clear();
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        switch (p.kind) {
+        case Kind::Literal:
+            if (i == 0)
+                m_prefix = lf(p.text);
+            source += QRegularExpression::escape(lf(p.text));
+            break;
+        case Kind::Value:
+            source += QStringLiteral("(.*?)");
+            m_captures.append(p.text);
+            break;
+        case Kind::Number:
+            source += QStringLiteral("(-?[0-9]+(?:\\.[0-9]+)?)");
+            m_captures.append(p.text);
+            break;
+        case Kind::Word:
+            source += QStringLiteral("[\\w.\\-]*?");
+            break;
+        case Kind::Computed:
+            source += QStringLiteral(".*?");
+            break;
+        }
+    }
+    source += QStringLiteral("\\z");
+    m_source = source;
+    m_expression = QRegularExpression(source, QRegularExpression::DotMatchesEverythingOption |
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    m_expression.optimize();
+    return m_expression.isValid();
+}
+
+int Pattern::literalLength() const {
+    int n = 0;
+    for (const Piece& p : pieces)
+        if (p.kind == Kind::Literal)
+            n += int(p.text.size());
+    return n;
+}
+
+std::optional<Restored> Pattern::match(const QString& snippet) const {
+    if (!snippet.startsWith(m_prefix))
+        return std::nullopt;
+    const QRegularExpressionMatch m = m_expression.match(snippet);
+    if (!m.hasMatch())
+        return std::nullopt;
+    // A value that shows in several places and was edited by hand in one of them: the edit is what
+    // differs from the others, so the least frequent reading wins.
+    QStringList order;
+    QHash<QString, QStringList> readings;
+    for (qsizetype i = 0; i < m_captures.size(); ++i) {
+        if (!readings.contains(m_captures[i]))
+            order.append(m_captures[i]);
+        readings[m_captures[i]].append(m.captured(int(i) + 1));
+    }
+    Restored r{tool, button, choices};
+    for (const QString& name : order) {
+        const QStringList& seen = readings[name];
+        QString best = seen.first();
+        for (const QString& s : seen)
+            if (seen.count(s) < seen.count(best))
+                best = s;
+        r.values.append({name, QStringLiteral("text"), best});
+    }
+    return r;
+}
+
+void Restorer::add(Pattern pattern) {
+    m_patterns.append(std::move(pattern));
+}
+
+std::optional<Restored> Restorer::restore(const QString& snippet, QString* error) const {
+    QString text = lf(snippet);
+    if (text.trimmed().isEmpty()) {
+        *error = QStringLiteral("请先粘贴要还原的代码");
+        return std::nullopt;
+    }
+    // A pasted snippet often gains or loses a line break at its end.
+    QString trimmed = text;
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
+    const Pattern* best = nullptr;
+    std::optional<Restored> found;
+    for (const Pattern& p : m_patterns) {
+        if (best && p.literalLength() <= best->literalLength())
+            continue;
+        std::optional<Restored> r = p.match(text);
+        if (!r && trimmed != text)
+            r = p.match(trimmed);
+        if (r) {
+            best = &p;
+            found = std::move(r);
+        }
+    }
+    if (!found)
+        *error = QStringLiteral("这段代码与本软件的任何模板都对不上，无法还原。");
+    return found;
+}
+
+QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
+    QList<Pattern> patterns;
+    QSet<QString> seen;
+    QString firstProblem;
+    const QList<QList<Value>> choiceSets = variants(probe.initial);
+    for (const QList<Value>& choices : choiceSets) {
+        FormState base = probe.initial;
+        QString error;
+        for (const Value& v : choices)
+            base.assign(v.name, v.value, &error);
+
+        Markers m;
+        m.names = probe.typed;
+        for (const QString& name : probe.typed) {
+            m.modes.append(Mode::Text);
+            bool ok = false;
+            const int first = probe.initial.text(name).trimmed().toInt(&ok);
+            m.bases.append(ok && first > 0 ? first : 100);
+        }
+        // A refusal names the box it wants changed: that box is tried as an address, then as a number.
+        std::optional<Outcome> outs[2];
+        QString problem;
+        bool retriedAsNumbers = false;
+        for (int attempt = 0; attempt < 4 * int(m.names.size()) + 2; ++attempt) {
+            problem.clear();
+            int refusedAt = -1;
+            for (int run = 0; run < 2 && problem.isEmpty() && refusedAt < 0; ++run) {
+                FormState state = base;
+                for (int k = 0; k < m.names.size(); ++k)
+                    state.setText(m.names[k], m.marker(k, run));
+                outs[run] = probe.generate(state);
+                if (!outs[run]) {
+                    problem = QStringLiteral("没有生成代码");
+                } else if (outs[run]->refused()) {
+                    refusedAt = int(m.names.indexOf(outs[run]->focus));
+                    if (refusedAt < 0 || m.modes[refusedAt] == Mode::Down)
+                        problem = outs[run]->messages.isEmpty() ? QStringLiteral("生成被拒绝")
+                                                                : outs[run]->messages.first().text;
+                } else if (!outs[run]->clipboard) {
+                    problem = QStringLiteral("不复制代码");
+                }
+            }
+            if (refusedAt >= 0 && problem.isEmpty()) {
+                Mode& mode = m.modes[refusedAt];
+                mode = mode == Mode::Text ? Mode::Address : mode == Mode::Address ? Mode::Up : Mode::Down;
+                if (mode == Mode::Down && m.bases[refusedAt] - refusedAt - 2 <= 0)
+                    problem = outs[0] && outs[0]->refused() ? outs[0]->messages.value(0).text : QString();
+                continue;
+            }
+            // A box whose text marker left no trace may be read as a number (text reads as 0): once,
+            // such boxes are given numbers instead.
+            if (problem.isEmpty() && !retriedAsNumbers) {
+                retriedAsNumbers = true;
+                bool changed = false;
+                for (int k = 0; k < m.names.size(); ++k)
+                    if (!m.numeric(k) && !outs[0]->clipboard->contains(m.marker(k, 0))) {
+                        m.modes[k] = Mode::Up;
+                        changed = true;
+                    }
+                if (changed)
+                    continue;
+            }
+            break;
+        }
+        if (!problem.isEmpty() || !outs[0] || !outs[1] || outs[0]->refused() || outs[1]->refused()) {
+            if (firstProblem.isEmpty())
+                firstProblem = problem.isEmpty() ? QStringLiteral("生成被拒绝") : problem;
+            continue;
+        }
+
+        const QString a = lf(*outs[0]->clipboard), b = lf(*outs[1]->clipboard);
+        const QList<Place> pa = places(a, m, 0), pb = places(b, m, 1);
+        bool same = pa.size() == pb.size();
+        for (qsizetype i = 0; same && i < pa.size(); ++i)
+            same = pa[i].control == pb[i].control;
+        if (!same) {
+            if (firstProblem.isEmpty())
+                firstProblem = QStringLiteral("填写的内容在代码里的位置不固定");
+            continue;
+        }
+        Pattern p;
+        p.tool = probe.tool;
+        p.button = probe.button;
+        p.choices = choices;
+        qsizetype fromA = 0, fromB = 0;
+        for (qsizetype i = 0; i <= pa.size(); ++i) {
+            const qsizetype endA = i < pa.size() ? pa[i].at : a.size();
+            const qsizetype endB = i < pb.size() ? pb[i].at : b.size();
+            compareStretch(a.mid(fromA, endA - fromA), b.mid(fromB, endB - fromB), m, p.pieces);
+            if (i < pa.size()) {
+                append(p.pieces, Kind::Value, m.names[pa[i].control]);
+                fromA = endA + pa[i].length;
+                fromB = endB + pb[i].length;
+            }
+        }
+        // A pattern that is mostly the seller's own text would take any snippet for its tool's.
+        if (p.literalLength() < 20) {
+            if (firstProblem.isEmpty())
+                firstProblem = QStringLiteral("代码几乎全是填写的内容，没有可辨认的模板");
+            continue;
+        }
+        if (!p.compile() || seen.contains(p.expression()))
+            continue;
+        seen.insert(p.expression());
+        patterns.append(std::move(p));
+    }
+    if (patterns.isEmpty() && whyNot)
+        *whyNot = firstProblem.isEmpty() ? QStringLiteral("没有可用的模板") : firstProblem;
+    return patterns;
+}
+
+} // namespace vorlik::history

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/FormState.h"
+#include "framework/Outcome.h"
+#include "history/HistoryStore.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace vorlik::history {
+
+// A snippet read back: the tool that made it, the button that made it, and the values to enter.
+struct Restored {
+    QString tool;
+    QString button;
+    QList<Value> values;
+};
+
+// One template of one tool as a pattern: the template's own text is matched as it stands, each place
+// where a typed value went in is a capture that gives that control's value back, and each place where
+// the tool put a value of its own (a computed offset, a drawn class name) is matched but not entered.
+struct Pattern {
+    QString tool;
+    QString button;
+    QList<Value> choices; // the check boxes, radio buttons and combo boxes that chose this template
+    struct Piece {
+        enum class Kind { Literal, Value, Number, Computed, Word } kind = Kind::Literal;
+        QString text; // the literal text, or the control a value goes to
+    };
+    QList<Piece> pieces;
+
+    // Builds the regular expression; false when the pieces give none (two captures side by side).
+    bool compile();
+    // The values read from `snippet` (line breaks as LF), or nothing when it does not match.
+    std::optional<Restored> match(const QString& snippet) const;
+    // How many characters of the template the pattern holds: the more, the surer a match.
+    int literalLength() const;
+    const QString& expression() const { return m_source; }
+
+private:
+    QRegularExpression m_expression;
+    QStringList m_captures; // per capture group: the control, or empty for a computed value
+    QString m_prefix;       // the literal text every matching snippet starts with
+    QString m_source;
+};
+
+// Every pattern known; restore() tries them in turn and takes the most specific that matches.
+class Restorer {
+public:
+    void add(Pattern pattern);
+    const QList<Pattern>& patterns() const { return m_patterns; }
+    std::optional<Restored> restore(const QString& snippet, QString* error) const;
+
+private:
+    QList<Pattern> m_patterns;
+};
+
+// What a pattern is made from: a tool's main action run on its own form with marker values.
+struct ToolProbe {
+    QString tool;
+    QString button;                // the main action button
+    FormState initial;             // the window's form as it opens
+    QStringList typed;             // the controls a seller types into (labels and read-only boxes left out)
+    std::function<std::optional<Outcome>(const FormState&)> generate;
+};
+
+// The tool's patterns, one per template its choices lead to. The tool's main action is run twice per
+// choice with different marker values in every typed control: where the markers come out, the
+// control's value went in; what differs otherwise was computed by the tool; the rest is the template.
+// Empty with `whyNot` set when the snippet does not give the typed values back.
+QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot);
+
+} // namespace vorlik::history

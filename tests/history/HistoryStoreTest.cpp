@@ -1,0 +1,206 @@
+#include "history/HistoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace vorlik::history;
+
+namespace {
+
+Entry entry(const QString& tool, const QString& snippet, QList<Value> values = {}) {
+    return Entry{0, tool, u"生成代码按钮"_qs, {}, std::move(values), snippet};
+}
+
+// A second, plain connection to the file, as another program would have.
+class RawFile {
+public:
+    explicit RawFile(const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_qs, u"raw"_qs);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~RawFile() {
+        QSqlDatabase::database(u"raw"_qs, false).close();
+        QSqlDatabase::removeDatabase(u"raw"_qs);
+    }
+    QString value(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(u"raw"_qs, false));
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
+    }
+    bool exec(const QString& sql) { return QSqlQuery(QSqlDatabase::database(u"raw"_qs, false)).exec(sql); }
+};
+
+TEST(HistoryStore, KeepsEntriesNewestFirstAndFindsThemByToolAndText) {
+    QTemporaryDir dir;
+    Store store(dir.filePath(u"sub/history.sqlite"_qs));
+    const qint64 a = store.add(entry(u"通用全屏代码"_qs, u"<div>全屏 A</div>"_qs, {{u"宽度编辑框1"_qs, u"text"_qs, u"1920"_qs}}));
+    const qint64 b = store.add(entry(u"添加倒计时"_qs, u"<div>倒计时</div>"_qs));
+    // Quotes and SQL syntax in the values are data.
+    const qint64 c = store.add(entry(u"通用全屏代码"_qs, u"x'); DROP TABLE entries; --"_qs,
+                                     {{u"内容编辑框"_qs, u"text"_qs, u"Robert'); --"_qs}}));
+    ASSERT_GT(a, 0) << store.problem().toStdString();
+    EXPECT_TRUE(store.problem().isEmpty());
+
+    auto ids = [](const QList<Row>& rows) {
+        QList<qint64> r;
+        for (const Row& row : rows)
+            r.append(row.id);
+        return r;
+    };
+    EXPECT_EQ(ids(store.list()), (QList<qint64>{c, b, a}));
+    EXPECT_EQ(ids(store.list(u"通用全屏代码"_qs)), (QList<qint64>{c, a}));
+    EXPECT_EQ(ids(store.list({}, u"全屏 a"_qs)), (QList<qint64>{a})); // A–Z folded
+    EXPECT_EQ(ids(store.list({}, u"1920"_qs)), (QList<qint64>{a}));   // found in the values
+    EXPECT_EQ(ids(store.list(u"添加倒计时"_qs, u"全屏"_qs)), QList<qint64>{});
+    EXPECT_EQ(ids(store.list({}, u"%"_qs)), QList<qint64>{}); // no wildcards
+    EXPECT_EQ(store.tools(), (QStringList{u"添加倒计时"_qs, u"通用全屏代码"_qs}));
+
+    const std::optional<Entry> got = store.get(c);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->snippet, u"x'); DROP TABLE entries; --"_qs);
+    ASSERT_EQ(got->values.size(), 1);
+    EXPECT_EQ(got->values[0].value, u"Robert'); --"_qs);
+    EXPECT_EQ(got->button, u"生成代码按钮"_qs);
+    EXPECT_TRUE(got->time.isValid());
+
+    EXPECT_TRUE(store.remove(b));
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_TRUE(store.clear());
+    EXPECT_EQ(store.count(), 0);
+
+    RawFile raw(store.path());
+    EXPECT_EQ(raw.value(u"PRAGMA journal_mode"_qs), u"wal"_qs);
+    EXPECT_EQ(raw.value(u"PRAGMA user_version"_qs), QString::number(Store::kSchemaVersion));
+}
+
+TEST(HistoryStore, KeepsOnlyTheNewestUpToItsLimit) {
+    QTemporaryDir dir;
+    Store store(dir.filePath(u"h.sqlite"_qs), 5);
+    qint64 last = 0;
+    for (int i = 0; i < 8; ++i)
+        last = store.add(entry(u"t"_qs, QString::number(i)));
+    const QList<Row> rows = store.list();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows.first().id, last);
+    EXPECT_EQ(rows.last().head, u"3"_qs);
+}
+
+TEST(HistoryStore, ADamagedFileIsMovedAsideAndANewOneStarted) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"h.sqlite"_qs);
+    for (const QByteArray& junk : {QByteArray("this is not a database at all, just text").repeated(200),
+                                   QByteArray()}) {
+        SCOPED_TRACE(junk.size());
+        QString moved;
+        {
+            Store store(path);
+            ASSERT_GT(store.add(entry(u"t"_qs, u"kept"_qs)), 0);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        if (junk.isEmpty()) {
+            // The header kept, a page in the middle overwritten: SQLite only finds it when it reads it.
+            file.seek(4096);
+            file.write(QByteArray(4096, '\xA5'));
+        } else {
+            file.write(junk);
+        }
+        file.close();
+
+        Store store(path);
+        EXPECT_GT(store.add(entry(u"t"_qs, u"new"_qs)), 0);
+        EXPECT_TRUE(store.problem().contains(u"已损坏"_qs)) << store.problem().toStdString();
+        EXPECT_FALSE(store.movedAside().isEmpty());
+        EXPECT_TRUE(QFile::exists(store.movedAside()));
+        EXPECT_EQ(store.count(), 1);
+        EXPECT_TRUE(store.problem().isEmpty()); // said once
+        QFile::remove(store.movedAside());
+    }
+}
+
+TEST(HistoryStore, FaultsLeaveAProblemForTheSellerAndNoEntry) {
+    QTemporaryDir dir;
+    {
+        // Cannot be opened: the path is a folder.
+        QDir().mkpath(dir.filePath(u"folder.sqlite"_qs));
+        Store store(dir.filePath(u"folder.sqlite"_qs));
+        EXPECT_EQ(store.add(entry(u"t"_qs, u"x"_qs)), 0);
+        EXPECT_TRUE(store.problem().contains(u"无法打开"_qs)) << store.problem().toStdString();
+    }
+    {
+        // A full disk: the file may not grow.
+        Store store(dir.filePath(u"full.sqlite"_qs));
+        ASSERT_GT(store.add(entry(u"t"_qs, u"small"_qs)), 0);
+        Store full(dir.filePath(u"full.sqlite"_qs));
+        full.setMaxPages(3);
+        EXPECT_EQ(full.add(entry(u"t"_qs, QString(u'x').repeated(100000))), 0);
+        EXPECT_TRUE(full.problem().contains(u"磁盘已满"_qs)) << full.problem().toStdString();
+        EXPECT_EQ(store.count(), 1);
+    }
+    {
+        // Locked by another program that holds a write transaction.
+        const QString path = dir.filePath(u"locked.sqlite"_qs);
+        Store store(path);
+        ASSERT_GT(store.add(entry(u"t"_qs, u"first"_qs)), 0);
+        RawFile other(path);
+        ASSERT_TRUE(other.exec(u"BEGIN IMMEDIATE"_qs));
+        store.setBusyTimeout(50);
+        Store second(path);
+        second.setBusyTimeout(50);
+        EXPECT_EQ(second.add(entry(u"t"_qs, u"second"_qs)), 0);
+        EXPECT_TRUE(second.problem().contains(u"占用"_qs)) << second.problem().toStdString();
+        EXPECT_EQ(store.list().size(), 1); // reading still works beside the writer
+        ASSERT_TRUE(other.exec(u"ROLLBACK"_qs));
+        EXPECT_GT(second.add(entry(u"t"_qs, u"second"_qs)), 0);
+    }
+    {
+        // Made by a later version: left alone.
+        const QString path = dir.filePath(u"newer.sqlite"_qs);
+        {
+            RawFile raw(path);
+            ASSERT_TRUE(raw.exec(u"PRAGMA user_version=99"_qs));
+        }
+        Store store(path);
+        EXPECT_EQ(store.add(entry(u"t"_qs, u"x"_qs)), 0);
+        EXPECT_TRUE(store.problem().contains(u"较新版本"_qs));
+    }
+}
+
+// A writer killed in the middle of its writes leaves a sound file holding every entry it had committed.
+TEST(HistoryStore, AWriterKilledMidWriteLosesNothingCommitted) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"h.sqlite"_qs);
+    QProcess writer;
+    writer.start(QString::fromUtf8(VORLIK_HISTORY_WRITER), {path});
+    ASSERT_TRUE(writer.waitForStarted(30000));
+    int committed = 0;
+    QByteArray pending;
+    while (committed < 300) {
+        ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.readAllStandardError().toStdString();
+        pending += writer.readAllStandardOutput();
+        const qsizetype end = pending.lastIndexOf('\n');
+        if (end < 0)
+            continue;
+        const QList<QByteArray> lines = pending.left(end).split('\n');
+        committed = lines.last().toInt();
+        pending = pending.mid(end + 1);
+    }
+    writer.kill(); // SIGKILL: no clean-up of any kind
+    ASSERT_TRUE(writer.waitForFinished(30000));
+
+    RawFile raw(path);
+    EXPECT_EQ(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
+    const int count = raw.value(u"SELECT count(*) FROM entries"_qs).toInt();
+    EXPECT_GE(count, committed);
+    Store store(path);
+    EXPECT_GE(store.count(), committed);
+    EXPECT_TRUE(store.problem().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// The history as the seller meets it: every copy of a tool window kept, the window 代码历史, the
+// command line, and reading a pasted snippet back into its tool.
+#include "app/BrowserView.h"
+#include "app/MainWindow.h"
+#include "app/PictureButton.h"
+#include "app/ToolLauncher.h"
+#include "cli/Cli.h"
+#include "common/LoopbackTemplates.h"
+#include "framework/ui/ToolWindow.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryWindow.h"
+#include "history/ToolPatterns.h"
+#include "platform/TestDoubles.h"
+#include "ui_HistoryWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorlik;
+
+namespace {
+
+const QString kTool = u"通用全屏代码"_qs;
+const QList<std::pair<QString, QString>> kValues = {
+    {u"宽度编辑框1"_qs, u"1920"_qs}, {u"高度编辑框2"_qs, u"600"_qs}, {u"全屏代码内容编辑框"_qs, u"<p>春季上新</p>"_qs}};
+
+class HistoryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { app::BrowserView::setEngineEnabled(false); }
+    void SetUp() override { history::Store::setDefaultPath(dir.filePath(u"history.sqlite"_qs)); }
+    void TearDown() override { history::Store::setDefaultPath({}); }
+
+    int cli(const QStringList& args, QByteArray* out, QByteArray* err = nullptr) {
+        QByteArray ignored;
+        return cli::run(args, services,
+                        {[out](const QByteArray& b) { *out += b; }, [&](const QByteArray& b) { (err ? *err : ignored) += b; }});
+    }
+
+    // Built once: it runs every tool's main action a few times.
+    static const history::Restorer& restorer(Services& services) {
+        static const history::Restorer r = history::restorerForTools(services);
+        return r;
+    }
+
+    QTemporaryDir dir;
+    testing::LoopbackTemplates services;
+    platform::MessageRecorder messages;
+};
+
+TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
+    app::MainWindow main(services);
+    ToolWindow* tool = main.launcher().open(*app::findTool(kTool));
+    ASSERT_NE(tool, nullptr);
+    QSignalSpy recorded(&main.historyRecorder(), &history::Recorder::recorded);
+    // A refusal copies nothing and is not kept.
+    tool->actionButtons().first()->click();
+    QString error;
+    for (const auto& [name, value] : kValues)
+        ASSERT_TRUE(tool->enter(name, value, &error)) << error.toStdString();
+    tool->actionButtons().first()->click();
+    ASSERT_TRUE(recorded.wait(20000));
+    const QString copied = QGuiApplication::clipboard()->text();
+
+    history::Store store(history::Store::defaultPath());
+    ASSERT_EQ(store.count(), 1);
+    const std::optional<history::Entry> kept = store.get(recorded.first().first().toLongLong());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->tool, kTool);
+    EXPECT_EQ(kept->button, tool->actionButtons().first()->objectName());
+    EXPECT_EQ(kept->snippet, copied);
+    tool->close();
+
+    // The tile on page 3 opens the window, which lists the entry.
+    auto* tile = main.findChild<app::PictureButton*>(u"更多正在开发中按钮1"_qs);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->text(), u"代码历史"_qs);
+    tile->click();
+    history::HistoryWindow* window = main.historyWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), u"代码历史"_qs);
+    Ui::HistoryWindow& ui = window->form();
+    ASSERT_EQ(ui.历史列表框->model()->rowCount(), 1);
+    ui.历史列表框->selectRow(0);
+    EXPECT_EQ(ui.代码显示框->toPlainText(), copied);
+
+    QGuiApplication::clipboard()->setText(u"something else"_qs);
+    ui.复制按钮->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
+
+    messages.messages.clear();
+    ui.重新编辑按钮->click();
+    ToolWindow* reopened = main.launcher().openWindow(app::findTool(kTool)->tile);
+    ASSERT_NE(reopened, nullptr);
+    for (const auto& [name, value] : kValues)
+        EXPECT_EQ(reopened->formState().text(name), value) << name.toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.last().toStdString();
+    reopened->close();
+
+    // A pasted snippet, edited by hand on the shop's page, opens its tool with the edit.
+    QString edited = copied;
+    edited.replace(u"春季上新"_qs, u"夏季上新"_qs);
+    ui.还原代码编辑框->setPlainText(edited);
+    ui.还原按钮->click();
+    reopened = main.launcher().openWindow(app::findTool(kTool)->tile);
+    ASSERT_NE(reopened, nullptr) << messages.last().toStdString();
+    EXPECT_EQ(reopened->formState().text(u"全屏代码内容编辑框"_qs), u"<p>夏季上新</p>"_qs);
+    EXPECT_EQ(reopened->formState().text(u"宽度编辑框1"_qs), u"1920"_qs);
+    main.launcher().closeAll();
+}
+
+TEST_F(HistoryTest, TheWindowFiltersDeletesAndClearsOnlyWhenConfirmed) {
+    const QString path = history::Store::defaultPath();
+    {
+        history::Store store(path);
+        store.add({0, u"添加倒计时"_qs, u"b"_qs, {}, {{u"倒计时结束显示编辑框1"_qs, u"text"_qs, u"活动已结束"_qs}}, u"<div>倒计时</div>"_qs});
+        store.add({0, kTool, u"b"_qs, {}, {}, u"<div>全屏一</div>"_qs});
+        store.add({0, kTool, u"b"_qs, {}, {}, u"<div>全屏二</div>"_qs});
+    }
+    history::HistoryWindow window(path, nullptr, nullptr);
+    Ui::HistoryWindow& ui = window.form();
+    auto rows = [&] { return ui.历史列表框->model()->rowCount(); };
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(ui.工具筛选组合框->count(), 3); // every tool, and the two
+    ui.工具筛选组合框->setCurrentText(kTool);
+    EXPECT_EQ(rows(), 2);
+    QTest::keyClicks(ui.查找编辑框, u"全屏二"_qs);
+    EXPECT_EQ(rows(), 1);
+    ui.工具筛选组合框->setCurrentIndex(0);
+    ui.查找编辑框->setText(u"活动已结束"_qs); // a value, not in the snippet
+    EXPECT_EQ(rows(), 1);
+    ui.查找编辑框->clear();
+
+    ui.历史列表框->selectRow(0); // newest first
+    EXPECT_EQ(ui.代码显示框->toPlainText(), u"<div>全屏二</div>"_qs);
+    ui.删除按钮->click();
+    EXPECT_EQ(rows(), 2);
+    EXPECT_FALSE(ui.删除按钮->isEnabled()); // nothing selected any more
+
+    messages.answers = {platform::Answer::Cancel};
+    ui.清空按钮->click();
+    ASSERT_EQ(messages.buttons.size(), 1);
+    EXPECT_EQ(messages.buttons.last(), platform::Buttons::OkCancel);
+    EXPECT_EQ(rows(), 2);
+    ui.清空按钮->click();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(window.store().count(), 0);
+}
+
+TEST_F(HistoryTest, AHistoryThatCannotBeOpenedSaysSoOnceAndCopyingGoesOn) {
+    const QString path = dir.filePath(u"a-folder.sqlite"_qs);
+    QDir().mkpath(path);
+    history::Store::setDefaultPath(path);
+    app::MainWindow main(services);
+    ToolWindow* tool = main.launcher().open(*app::findTool(kTool));
+    QSignalSpy problems(&main.historyRecorder(), &history::Recorder::problem);
+    QString error;
+    for (const auto& [name, value] : kValues)
+        ASSERT_TRUE(tool->enter(name, value, &error));
+    for (int i = 0; i < 2; ++i) {
+        QGuiApplication::clipboard()->clear();
+        tool->actionButtons().first()->click();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(u"春季上新"_qs));
+        ASSERT_TRUE(problems.wait(20000));
+    }
+    int said = 0;
+    for (const QString& text : messages.texts())
+        said += text.contains(u"代码历史"_qs);
+    EXPECT_EQ(said, 1) << messages.texts().join(u" / "_qs).toStdString();
+    main.launcher().closeAll();
+}
+
+TEST_F(HistoryTest, CommandLineRemembersListsShowsAndRestores) {
+    QByteArray out, err;
+    QStringList args = {u"generate"_qs, kTool};
+    for (const auto& [name, value] : kValues)
+        args << name + u'=' + value;
+    ASSERT_EQ(cli(args, &out, &err), cli::kOk) << err.toStdString();
+    EXPECT_EQ(history::Store(history::Store::defaultPath()).count(), 0); // off by default
+    const QByteArray snippet = out;
+    out.clear();
+    ASSERT_EQ(cli(args + QStringList{u"--remember"_qs}, &out, &err), cli::kOk) << err.toStdString();
+    EXPECT_EQ(out, snippet);
+
+    out.clear();
+    ASSERT_EQ(cli({u"history"_qs, u"--json"_qs, u"--tool"_qs, kTool, u"--limit"_qs, u"5"_qs}, &out), cli::kOk);
+    const QJsonArray list = QJsonDocument::fromJson(out).array();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0][u"tool"_qs].toString(), kTool);
+    const QString id = QString::number(list[0][u"id"_qs].toInteger());
+    out.clear();
+    ASSERT_EQ(cli({u"history"_qs}, &out), cli::kOk);
+    EXPECT_TRUE(out.startsWith(id.toUtf8() + '\t'));
+    out.clear();
+    ASSERT_EQ(cli({u"history"_qs, u"show"_qs, id}, &out), cli::kOk);
+    EXPECT_EQ(out, snippet);
+
+    for (const QStringList& wrong : {QStringList{u"history"_qs, u"show"_qs, u"x"_qs}, QStringList{u"history"_qs, u"--limit"_qs},
+                                     QStringList{u"history"_qs, u"--frob"_qs}, QStringList{u"restore"_qs, u"a"_qs, u"b"_qs}}) {
+        out.clear();
+        err.clear();
+        EXPECT_EQ(cli(wrong, &out, &err), cli::kUsage) << wrong.join(u' ').toStdString();
+        EXPECT_TRUE(err.startsWith("vorlik-cli: ")) << err.toStdString();
+    }
+    err.clear();
+    EXPECT_EQ(cli({u"history"_qs, u"show"_qs, u"999"_qs}, &out, &err), cli::kRefused);
+
+    // restore prints the tool and NAME=VALUE lines that give the snippet back.
+    QFile file(dir.filePath(u"pasted.html"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(snippet);
+    file.close();
+    out.clear();
+    ASSERT_EQ(cli({u"restore"_qs, file.fileName(), u"--json"_qs}, &out, &err), cli::kOk) << err.toStdString();
+    const QJsonObject restored = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(restored[u"tool"_qs].toString(), kTool);
+    QStringList again = {u"generate"_qs, kTool};
+    for (const QJsonValue& v : restored[u"values"_qs].toArray())
+        again << v[u"name"_qs].toString() + u'=' + v[u"value"_qs].toString();
+    out.clear();
+    ASSERT_EQ(cli(again, &out, &err), cli::kOk) << err.toStdString();
+    EXPECT_EQ(out, snippet);
+    out.clear();
+    ASSERT_EQ(cli({u"restore"_qs, file.fileName()}, &out, &err), cli::kOk);
+    EXPECT_TRUE(out.startsWith(kTool.toUtf8() + "\n")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\n宽度编辑框1=1920\n")) << out.toStdString();
+}
+
+TEST_F(HistoryTest, ForeignAndEmptySnippetsAreRefusedWithAMessage) {
+    const history::Restorer& r = restorer(services);
+    for (const QString& snippet : {u"<div class=\"other\">made elsewhere</div>"_qs, u"   \n"_qs, QString()}) {
+        QString error;
+        EXPECT_FALSE(r.restore(snippet, &error)) << snippet.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace
