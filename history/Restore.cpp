@@ -20,13 +20,14 @@ bool allDigits(QStringView s) {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Words (letters, digits, underscores) and single other characters.
+// Words (letters, digits, underscores; a decimal point between digits too) and single other characters.
 QStringList words(const QString& text) {
     QStringList tokens;
     for (qsizetype i = 0; i < text.size();) {
         qsizetype j = i + 1;
         if (isWordChar(text[i]))
-            while (j < text.size() && isWordChar(text[j]))
+            while (j < text.size() && (isWordChar(text[j]) || (text[j] == u'.' && text[j - 1].isDigit() &&
+                                                              j + 1 < text.size() && text[j + 1].isDigit())))
                 ++j;
         tokens.append(text.mid(i, j - i));
         i = j;
@@ -73,7 +74,7 @@ void append(QList<Piece>& pieces, Kind kind, const QString& text = {}) {
 
 // How a typed control is given a marker: as free text, as a web address, or as a number above or below
 // its first value (for boxes that take only numbers, or numbers in a range).
-enum class Mode { Text, Address, Up, Down, Failed };
+enum class Mode { Text, Code, Address, Video, Up, Down, Failed };
 
 struct Markers {
     QStringList names;           // the typed controls
@@ -90,8 +91,12 @@ struct Markers {
         switch (modes[k]) {
         case Mode::Text:
             return core;
+        case Mode::Code:
+            return u"<p>"_qs + core + u"</p>"_qs;
         case Mode::Address:
             return QStringLiteral("https://img.example.com/") + core + u".jpg";
+        case Mode::Video:
+            return QStringLiteral("https://img.example.com/") + core + u".swf";
         case Mode::Up:
             return QString::number(bases[k] + k + 1 + run);
         case Mode::Down:
@@ -110,6 +115,17 @@ struct Markers {
         return -1;
     }
 };
+
+// Boxes for sizes, offsets and times: the tools compute with them (a centring offset from a width), so
+// they are given numbers even when they open empty.
+bool measure(const QString& name) {
+    static const QStringList words = {u"宽度"_qs, u"高度"_qs, u"间距"_qs, u"距离"_qs, u"顶部"_qs, u"左边"_qs,
+                                      u"顶边"_qs, u"大小"_qs, u"速度"_qs, u"时间"_qs, u"透明度"_qs, u"轴"_qs};
+    for (const QString& w : words)
+        if (name.contains(w))
+            return true;
+    return false;
+}
 
 // The places where text markers came out, in order: (position, length, control).
 struct Place {
@@ -386,9 +402,10 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
         Markers m;
         m.names = probe.typed;
         for (const QString& name : probe.typed) {
-            m.modes.append(Mode::Text);
+            // A box that opens with a number takes numbers: the tool may compute with it.
             bool ok = false;
             const int first = probe.initial.text(name).trimmed().toInt(&ok);
+            m.modes.append(ok || measure(name) ? Mode::Up : Mode::Text);
             m.bases.append(ok && first > 0 ? first : 100);
         }
         // A refusal names the box it wants changed: that box is tried as an address, then as a number.
@@ -416,7 +433,7 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
             }
             if (refusedAt >= 0 && problem.isEmpty()) {
                 Mode& mode = m.modes[refusedAt];
-                mode = mode == Mode::Text ? Mode::Address : mode == Mode::Address ? Mode::Up : Mode::Down;
+                mode = Mode(int(mode) + 1);
                 if (mode == Mode::Down && m.bases[refusedAt] - refusedAt - 2 <= 0)
                     problem = outs[0] && outs[0]->refused() ? outs[0]->messages.value(0).text : QString();
                 continue;
@@ -465,6 +482,38 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
                 append(p.pieces, Kind::Value, m.names[pa[i].control]);
                 fromA = endA + pa[i].length;
                 fromB = endB + pb[i].length;
+            }
+        }
+        // A typed value that left no trace while the tool's own parts changed went in transformed (encoded,
+        // cut up): the snippet does not give it back.
+        bool computed = false;
+        QSet<QString> captured;
+        for (const Piece& piece : p.pieces) {
+            computed = computed || piece.kind == Kind::Computed || piece.kind == Kind::Word;
+            if (piece.kind == Kind::Value || piece.kind == Kind::Number)
+                captured.insert(piece.text);
+        }
+        QStringList lost;
+        for (const QString& name : m.names)
+            if (!captured.contains(name))
+                lost.append(name);
+        if (computed && !lost.isEmpty()) {
+            bool anyUsed = false;
+            // Used at all? The same run with only these boxes emptied must give the same text.
+            FormState state = base;
+            for (int k = 0; k < m.names.size(); ++k)
+                state.setText(m.names[k], lost.contains(m.names[k]) ? QString() : m.marker(k, 0));
+            const std::optional<Outcome> without = probe.generate(state);
+            if (!without || without->refused() || !without->clipboard)
+                anyUsed = true;
+            else {
+                const QString w = lf(*without->clipboard);
+                anyUsed = words(w).size() != words(a).size();
+            }
+            if (anyUsed) {
+                if (firstProblem.isEmpty())
+                    firstProblem = QStringLiteral("填写的内容经过转换才进入代码：") + lost.join(u"、"_qs);
+                continue;
             }
         }
         // A pattern that is mostly the seller's own text would take any snippet for its tool's.

@@ -52,7 +52,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    testing::LoopbackTemplates services;
+    vorlik::testing::LoopbackTemplates services;
     platform::MessageRecorder messages;
 };
 
@@ -78,6 +78,7 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
     EXPECT_EQ(kept->button, tool->actionButtons().first()->objectName());
     EXPECT_EQ(kept->snippet, copied);
     tool->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The tile on page 3 opens the window, which lists the entry.
     auto* tile = main.findChild<app::PictureButton*>(u"更多正在开发中按钮1"_qs);
@@ -90,7 +91,7 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
     Ui::HistoryWindow& ui = window->form();
     ASSERT_EQ(ui.历史列表框->model()->rowCount(), 1);
     ui.历史列表框->selectRow(0);
-    EXPECT_EQ(ui.代码显示框->toPlainText(), copied);
+    EXPECT_EQ(ui.代码显示框->toPlainText(), QString(copied).replace(u"\r\n"_qs, u"\n"_qs));
 
     QGuiApplication::clipboard()->setText(u"something else"_qs);
     ui.复制按钮->click();
@@ -104,6 +105,8 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
         EXPECT_EQ(reopened->formState().text(name), value) << name.toStdString();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.last().toStdString();
     reopened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main.launcher().openWindow(app::findTool(kTool)->tile), nullptr);
 
     // A pasted snippet, edited by hand on the shop's page, opens its tool with the edit.
     QString edited = copied;
@@ -132,7 +135,7 @@ TEST_F(HistoryTest, TheWindowFiltersDeletesAndClearsOnlyWhenConfirmed) {
     EXPECT_EQ(ui.工具筛选组合框->count(), 3); // every tool, and the two
     ui.工具筛选组合框->setCurrentText(kTool);
     EXPECT_EQ(rows(), 2);
-    QTest::keyClicks(ui.查找编辑框, u"全屏二"_qs);
+    ui.查找编辑框->setText(u"全屏二"_qs);
     EXPECT_EQ(rows(), 1);
     ui.工具筛选组合框->setCurrentIndex(0);
     ui.查找编辑框->setText(u"活动已结束"_qs); // a value, not in the snippet
@@ -198,7 +201,7 @@ TEST_F(HistoryTest, CommandLineRemembersListsShowsAndRestores) {
     const QString id = QString::number(list[0][u"id"_qs].toInteger());
     out.clear();
     ASSERT_EQ(cli({u"history"_qs}, &out), cli::kOk);
-    EXPECT_TRUE(out.startsWith(id.toUtf8() + '\t'));
+    EXPECT_TRUE(out.startsWith(QByteArray(id.toUtf8() + '\t')));
     out.clear();
     ASSERT_EQ(cli({u"history"_qs, u"show"_qs, id}, &out), cli::kOk);
     EXPECT_EQ(out, snippet);
@@ -230,7 +233,7 @@ TEST_F(HistoryTest, CommandLineRemembersListsShowsAndRestores) {
     EXPECT_EQ(out, snippet);
     out.clear();
     ASSERT_EQ(cli({u"restore"_qs, file.fileName()}, &out, &err), cli::kOk);
-    EXPECT_TRUE(out.startsWith(kTool.toUtf8() + "\n")) << out.toStdString();
+    EXPECT_TRUE(out.startsWith(QByteArray(kTool.toUtf8() + "\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains("\n宽度编辑框1=1920\n")) << out.toStdString();
 }
 
