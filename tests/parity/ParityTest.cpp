@@ -795,6 +795,7 @@ const QHash<QString, QString>& notRestorable() {
         {u"消除切片空隙"_qs, u"pasted code rewritten"_qs},
         {u"一键上传详情切片"_qs, u"pasted code rewritten"_qs},
         {u"返回顶部代码"_qs, u"nothing typed: a fixed snippet too short to tell apart"_qs},
+        {u"图片热区"_qs, u"the areas are drawn on the picture, not typed into boxes"_qs},
         // Copy nothing.
         {u"代码预览器"_qs, u"writes a page, copies nothing"_qs},
         {u"一键下载主图"_qs, u"writes pictures, copies nothing"_qs},
