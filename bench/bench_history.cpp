@@ -96,6 +96,42 @@ void restoreA10KbSnippet(benchmark::State& state) {
 }
 BENCHMARK(restoreA10KbSnippet)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A 10 KB snippet edited by hand at its very end, so that no template matches: every pattern is tried to
+// its end, which is the slowest a refusal gets.
+void refuseA10KbSnippetEditedAtTheEnd(benchmark::State& state) {
+    testing::LoopbackTemplates services;
+    const history::Restorer restorer = history::restorerForTools(services);
+    QByteArray snippet;
+    QString content;
+    while (content.size() < 9500)
+        content += QStringLiteral("<p><img src=\"https://img.example.com/%1.jpg\"></p>\r\n").arg(content.size());
+    cli::run({QStringLiteral("generate"), QStringLiteral("通用全屏代码"), QStringLiteral("宽度编辑框1=1920"),
+              QStringLiteral("高度编辑框2=600"), QStringLiteral("全屏代码内容编辑框=") + content},
+             services, {[&](const QByteArray& b) { snippet += b; }, [](const QByteArray&) {}});
+    QString text = QString::fromUtf8(snippet);
+    text.chop(12);
+    text += QStringLiteral("<!-- 手改 -->");
+    for (auto _ : state) {
+        QString error;
+        if (restorer.restore(text, &error)) {
+            state.SkipWithError("restored a snippet that matches no template");
+            break;
+        }
+    }
+}
+BENCHMARK(refuseA10KbSnippetEditedAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The first restore of a session learns every tool's patterns (each tool's main action run for each of
+// its choices): what the seller waits for once.
+void learnEveryToolsPatterns(benchmark::State& state) {
+    testing::LoopbackTemplates services;
+    qsizetype patterns = 0;
+    for (auto _ : state)
+        patterns = history::restorerForTools(services).patterns().size();
+    state.counters["patterns"] = double(patterns);
+}
+BENCHMARK(learnEveryToolsPatterns)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -35,6 +35,12 @@ QStringList words(const QString& text) {
     return tokens;
 }
 
+// Digits, with a decimal part or not: "50.5" is one number, not 50 and a literal ".5".
+bool isNumber(QStringView s) {
+    const qsizetype dot = s.indexOf(u'.');
+    return dot < 0 ? allDigits(s) : allDigits(s.left(dot)) && allDigits(s.mid(dot + 1));
+}
+
 // A word cut where digits start and stop: "951px" gives "951", "px".
 QStringList digitRuns(const QString& word) {
     QStringList parts;
@@ -47,6 +53,18 @@ QStringList digitRuns(const QString& word) {
         i = j;
     }
     return parts;
+}
+
+// The same word with other numbers in it ("131px", "136px"): a value worked out, not a drawn name,
+// whose letters change too.
+bool numberChanged(const QString& x, const QString& y) {
+    const QStringList rx = digitRuns(x), ry = digitRuns(y);
+    if (rx.size() != ry.size())
+        return false;
+    for (qsizetype j = 0; j < rx.size(); ++j)
+        if (rx[j] != ry[j] && !(allDigits(rx[j]) && allDigits(ry[j])))
+            return false;
+    return true;
 }
 
 using Piece = Pattern::Piece;
@@ -98,7 +116,10 @@ struct Markers {
         case Mode::Video:
             return QStringLiteral("https://img.example.com/") + core + u".swf";
         case Mode::Up:
-            return QString::number(bases[k] + k + 1 + run);
+            // The second run moves each box by a different step, so that a value the tool works out
+            // from two boxes (a height from a width and a height) changes between the runs too.
+            // The two runs differ in evenness too, so that a half of either ("50.5", "52") differs in shape.
+            return QString::number(bases[k] + (run == 0 ? k + 1 : (k + 1) * (k + 3) + 1));
         case Mode::Down:
             return QString::number(bases[k] - k - 1 - run);
         case Mode::Failed:
@@ -182,7 +203,7 @@ void compareStretch(const QString& a, const QString& b, const Markers& m, QList<
     for (qsizetype i = 0; i < wa.size(); ++i) {
         if (wa[i] == wb[i]) {
             append(pieces, Kind::Literal, wa[i]);
-        } else if (allDigits(wa[i]) && allDigits(wb[i])) {
+        } else if (isNumber(wa[i]) && isNumber(wb[i])) {
             number(wa[i], wb[i]);
         } else {
             const QStringList ra = digitRuns(wa[i]), rb = digitRuns(wb[i]);
@@ -203,9 +224,12 @@ void compareStretch(const QString& a, const QString& b, const Markers& m, QList<
     }
 }
 
-// The variants of a form's choices worth a pattern each: every combination of radio buttons and
-// check boxes while there are few, otherwise the first form and each choice changed on its own; each
-// combo box item on its own.
+// Each variant costs a few runs of the tool's main action and a pattern to try on every restore.
+constexpr qint64 kMostVariants = 512;
+
+// The variants of a form's choices worth a pattern each: every combination of radio buttons, check
+// boxes and combo box items while there are not too many (a carousel's slide count, style, effect and
+// arrows all at once), otherwise the first form and each choice changed on its own.
 QList<QList<Value>> variants(const FormState& initial) {
     using FieldKind = FormState::Field::Kind;
     QList<QStringList> groups; // radio buttons by group
@@ -243,10 +267,12 @@ QList<QList<Value>> variants(const FormState& initial) {
         return values;
     };
 
-    qint64 combinations = qint64(1) << checks.size();
+    qint64 combinations = qint64(1) << std::min<qsizetype>(checks.size(), 40);
     for (const QStringList& group : groups)
         combinations *= group.size();
-    if (combinations <= 64) {
+    for (const QString& combo : combos)
+        combinations *= initial.field(combo)->items.size();
+    if (combinations <= kMostVariants) {
         QList<QList<Value>> all{{}};
         for (const QStringList& group : groups) {
             QList<QList<Value>> next;
@@ -262,6 +288,13 @@ QList<QList<Value>> variants(const FormState& initial) {
                     next.append(partial + QList<Value>{{check, QStringLiteral("check"), QString::fromLatin1(on)}});
             all = next;
         }
+        for (const QString& combo : combos) {
+            QList<QList<Value>> next;
+            for (const QList<Value>& partial : all)
+                for (const QString& item : initial.field(combo)->items)
+                    next.append(partial + QList<Value>{{combo, QStringLiteral("combo"), item}});
+            all = next;
+        }
         // The first form first: where two choices give the same text, its choices are the ones kept.
         result.append(base);
         result += all;
@@ -273,12 +306,12 @@ QList<QList<Value>> variants(const FormState& initial) {
                     result.append(replaced(base, {radio, QStringLiteral("radio"), QStringLiteral("1")}));
         for (const QString& check : checks)
             result.append(replaced(base, {check, QStringLiteral("check"), initial.checked(check) ? u"0"_qs : u"1"_qs}));
-    }
-    for (const QString& combo : combos) {
-        const FormState::Field& f = *initial.field(combo);
-        for (const QString& item : f.items)
-            if (item != f.text)
-                result.append(replaced(base, {combo, QStringLiteral("combo"), item}));
+        for (const QString& combo : combos) {
+            const FormState::Field& f = *initial.field(combo);
+            for (const QString& item : f.items)
+                if (item != f.text)
+                    result.append(replaced(base, {combo, QStringLiteral("combo"), item}));
+        }
     }
     return result;
 }
@@ -392,6 +425,7 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
     QList<Pattern> patterns;
     QSet<QString> seen;
     QString firstProblem;
+    bool escapesChecked = false;
     const QList<QList<Value>> choiceSets = variants(probe.initial);
     for (const QList<Value>& choices : choiceSets) {
         FormState base = probe.initial;
@@ -507,8 +541,12 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
             if (!without || without->refused() || !without->clipboard)
                 anyUsed = true;
             else {
-                const QString w = lf(*without->clipboard);
-                anyUsed = words(w).size() != words(a).size();
+                // Drawn names differ from run to run; any other word that changed came from these boxes
+                // (a height less a gap the snippet does not show).
+                const QStringList ww = words(lf(*without->clipboard)), wa = words(a);
+                anyUsed = ww.size() != wa.size();
+                for (qsizetype i = 0; !anyUsed && i < ww.size(); ++i)
+                    anyUsed = ww[i] != wa[i] && numberChanged(ww[i], wa[i]);
             }
             if (anyUsed) {
                 if (firstProblem.isEmpty())
@@ -524,6 +562,28 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
         }
         if (!p.compile() || seen.contains(p.expression()))
             continue;
+        // Text that goes in escaped (HTML entities, script quoting) would come back escaped: once per
+        // tool, the free-text boxes are given markers with the characters escaping changes.
+        if (!escapesChecked) {
+            escapesChecked = true;
+            static const QString kSpecial = QStringLiteral("&\"'");
+            FormState state = base;
+            for (int k = 0; k < m.names.size(); ++k)
+                state.setText(m.names[k], m.marker(k, 0) + (m.modes[k] == Mode::Text ? kSpecial : QString()));
+            const std::optional<Outcome> special = probe.generate(state);
+            if (special && !special->refused() && special->clipboard) {
+                QStringList escaped;
+                for (int k = 0; k < m.names.size(); ++k)
+                    if (m.modes[k] == Mode::Text && special->clipboard->contains(m.marker(k, 0)) &&
+                        !special->clipboard->contains(m.marker(k, 0) + kSpecial))
+                        escaped.append(m.names[k]);
+                if (!escaped.isEmpty()) {
+                    if (whyNot)
+                        *whyNot = QStringLiteral("填写的内容经过转义才进入代码：") + escaped.join(u"、"_qs);
+                    return {};
+                }
+            }
+        }
         seen.insert(p.expression());
         patterns.append(std::move(p));
     }

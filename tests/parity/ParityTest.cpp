@@ -799,13 +799,21 @@ const QHash<QString, QString>& notRestorable() {
         // Copy nothing.
         {u"代码预览器"_qs, u"writes a page, copies nothing"_qs},
         {u"一键下载主图"_qs, u"writes pictures, copies nothing"_qs},
-        // Not read back yet: the learnt patterns miss these snippets.
-        {u"通用轮播代码"_qs, u"too many choice combinations: only single changed choices are learnt"_qs},
-        {u"自动上下浮动"_qs, u"a combo width with the check box cleared is not among the learnt choices"_qs},
-        {u"消除模块间隙"_qs, u"the gap values go in combined into one margin"_qs},
-        {u"海报视频定位"_qs, u"an emptied box is refilled by the window's reaction, not by the snippet"_qs},
+        // The snippet holds the height less the bottom gap, not the gap.
+        {u"消除模块间隙"_qs, u"the bottom gap goes in subtracted from the height"_qs},
     };
     return tools;
+}
+
+// Typed values the tool puts in rewritten, so that the snippet gives back what went in: numbers as plain
+// numbers, an emptied distance as the 100 the window fills in. By control and typed value.
+const QHash<std::pair<QString, QString>, QString>& rewrittenOnTheWayIn() {
+    static const QHash<std::pair<QString, QString>, QString> values = {
+        {{u"轮播时间编辑框"_qs, u" +8"_qs}, u"8"_qs},
+        {{u"浮动切换时间编辑框"_qs, u" +2"_qs}, u"2"_qs},
+        {{u"视频距离海报左边编辑框"_qs, QString()}, u"100"_qs},
+    };
+    return values;
 }
 
 // One set of services for every tool: the patterns hold the templates as this server hands them out.
@@ -834,8 +842,11 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
     bool hasPattern = false;
     for (const history::Pattern& p : restorer().patterns())
         hasPattern = hasPattern || p.tool == caption;
-    if (notRestorable().contains(caption))
+    if (notRestorable().contains(caption)) {
+        // No pattern at all: a snippet of such a tool is refused rather than read back wrong.
+        EXPECT_FALSE(hasPattern) << "a pattern for a tool listed as not restorable";
         GTEST_SKIP() << notRestorable().value(caption).toStdString();
+    }
     ASSERT_TRUE(hasPattern) << "no pattern";
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr);
@@ -859,8 +870,8 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         return QString();
     }();
     for (const Case& c : row->cases) {
-        if (!c.button.isEmpty() && c.button != mainButton)
-            continue; // only the main action's templates are read back
+        if ((!c.button.isEmpty() && c.button != mainButton) || c.result != Result::Copied)
+            continue; // only the main action's snippets are read back
         SCOPED_TRACE(c.entries.isEmpty() ? std::string() : c.entries.first().value.toStdString());
         QStringList values;
         for (const Entry& e : c.entries)
@@ -877,7 +888,8 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
             for (const Entry& e : c.entries)
                 if (e.control == v.name && v.kind == u"text") {
                     QString typed = e.value;
-                    EXPECT_EQ(v.value, typed.replace(u"\r\n"_qs, u"\n"_qs)) << v.name.toStdString();
+                    typed = rewrittenOnTheWayIn().value({e.control, e.value}, typed.replace(u"\r\n"_qs, u"\n"_qs));
+                    EXPECT_EQ(v.value, typed) << v.name.toStdString();
                 }
         }
         QByteArray second;
