@@ -15,7 +15,6 @@
 #include "vorlik/BuildConfig.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
@@ -152,13 +151,14 @@ void MainWindow::openHistory() {
             const ToolEntry* entry = findTool(tool);
             return entry && entry->factory ? m_launcher->open(*entry) : nullptr;
         };
-        auto restore = [this](const QString& snippet, QString* error) {
-            if (!m_restorer) {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                m_restorer = std::make_unique<history::Restorer>(history::restorerForTools(m_services));
-                QApplication::restoreOverrideCursor();
-            }
-            return m_restorer->restore(snippet, error);
+        auto restore = [this](const QString& snippet, history::HistoryWindow::Restored done) {
+            if (!m_learner)
+                m_learner = new history::PatternLearner(m_services, this);
+            m_learner->whenReady([snippet, done = std::move(done)](const history::Restorer& restorer) {
+                QString error;
+                const std::optional<history::Restored> restored = restorer.restore(snippet, &error);
+                done(restored, error);
+            });
         };
         m_historyWindow = new history::HistoryWindow(m_history->path(), openTool, restore);
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);

@@ -21,7 +21,7 @@ class Services;
 namespace history {
 class HistoryWindow;
 class Recorder;
-class Restorer;
+class PatternLearner;
 } // namespace history
 }
 
@@ -105,7 +105,7 @@ private:
     Services& m_services;
     history::Recorder* m_history = nullptr;
     QPointer<history::HistoryWindow> m_historyWindow;
-    std::unique_ptr<history::Restorer> m_restorer; // made at the first restore: it runs every tool once
+    history::PatternLearner* m_learner = nullptr; // made at the first restore: it runs every tool once
     QStringList m_historyProblems;                 // said once each
     bool m_quitting = false;
     bool m_dragging = false;

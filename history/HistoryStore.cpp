@@ -148,40 +148,46 @@ bool Store::ensureOpen() {
     close(); // a connection left half set up by a failed call
     if (!openFile())
         return false;
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    // A write-ahead log lets the window read while an entry is written, and a killed writer loses
-    // only the entry it was writing.
-    execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-    execute(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (m_maxPages > 0)
-        execute(db, QStringLiteral("PRAGMA max_page_count=%1").arg(m_maxPages));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        throw Failure{q.lastError()};
-    const int version = q.value(0).toInt();
-    q.finish();
-    if (version > kSchemaVersion) {
+    // The connection is closed only once no handle of it is left in this scope.
+    bool newer = false;
+    {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        // A write-ahead log lets the window read while an entry is written, and a killed writer loses
+        // only the entry it was writing.
+        execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+        execute(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (m_maxPages > 0)
+            execute(db, QStringLiteral("PRAGMA max_page_count=%1").arg(m_maxPages));
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            throw Failure{q.lastError()};
+        const int version = q.value(0).toInt();
+        q.finish();
+        if (version > kSchemaVersion) {
+            newer = true;
+        } else if (version < kSchemaVersion) {
+            // Later versions migrate from the number kept here.
+            execute(db, QStringLiteral("BEGIN IMMEDIATE"));
+            execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
+                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, tool TEXT NOT NULL, button TEXT NOT NULL, "
+                                       "time TEXT NOT NULL, vals TEXT NOT NULL, snippet TEXT NOT NULL)"));
+            execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_by_tool ON entries (tool, id)"));
+            execute(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+            execute(db, QStringLiteral("COMMIT"));
+        } else {
+            // An existing file: a damaged one shows here rather than half-way through a listing.
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+                throw Failure{check.lastError()};
+            if (check.value(0).toString() != u"ok")
+                throw Failure{QSqlError(QStringLiteral("quick_check"), check.value(0).toString(),
+                                        QSqlError::StatementError, QString::number(kCorrupt))};
+        }
+    }
+    if (newer) {
         close();
         m_problem = QStringLiteral("代码历史文件由较新版本的程序建立，本版本不改动它，这次的代码没有记入历史。");
         return false;
-    }
-    if (version < kSchemaVersion) {
-        // Later versions migrate from the number kept here.
-        execute(db, QStringLiteral("BEGIN IMMEDIATE"));
-        execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
-                                   "id INTEGER PRIMARY KEY AUTOINCREMENT, tool TEXT NOT NULL, button TEXT NOT NULL, "
-                                   "time TEXT NOT NULL, vals TEXT NOT NULL, snippet TEXT NOT NULL)"));
-        execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_by_tool ON entries (tool, id)"));
-        execute(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
-        execute(db, QStringLiteral("COMMIT"));
-    } else {
-        // An existing file: a damaged one shows here rather than half-way through a listing.
-        QSqlQuery check(db);
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-            throw Failure{check.lastError()};
-        if (check.value(0).toString() != u"ok")
-            throw Failure{QSqlError(QStringLiteral("quick_check"), check.value(0).toString(),
-                                    QSqlError::StatementError, QString::number(kCorrupt))};
     }
     m_open = true;
     return true;

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
+#include <QPushButton>
 
 namespace vorlik::history {
 
@@ -223,22 +225,35 @@ void HistoryWindow::clearAll() {
 
 void HistoryWindow::restorePasted() {
     const QString snippet = ui->还原代码编辑框->toPlainText();
-    QString error;
-    const std::optional<Restored> restored =
-        snippet.trimmed().isEmpty() ? std::nullopt : m_restore ? m_restore(snippet, &error) : std::nullopt;
-    if (snippet.trimmed().isEmpty())
-        error = QStringLiteral("请先粘贴要还原的代码");
-    if (!restored) {
-        platform::showMessage(this, Message{error, QStringLiteral("信息："), MessageIcon::Warning});
+    if (snippet.trimmed().isEmpty()) {
+        platform::showMessage(this, Message{QStringLiteral("请先粘贴要还原的代码"), QStringLiteral("信息："),
+                                            MessageIcon::Warning});
         return;
     }
-    ToolWindow* window = m_openTool ? m_openTool(restored->tool) : nullptr;
-    if (!window)
+    if (!m_restore)
         return;
-    const QStringList problems = enterValues(*window, restored->values);
-    if (!problems.isEmpty())
-        platform::showMessage(window, Message{QStringLiteral("有些内容没能填回：\n") + problems.join(u'\n'),
-                                              QStringLiteral("信息："), MessageIcon::Warning});
+    // The first restore learns every tool's templates off this thread; the window stays usable meanwhile.
+    QPushButton* button = ui->还原按钮;
+    button->setEnabled(false);
+    button->setText(QStringLiteral("正在读取模板…"));
+    QPointer<HistoryWindow> self(this);
+    m_restore(snippet, [self](const std::optional<history::Restored>& restored, const QString& error) {
+        if (!self)
+            return;
+        self->ui->还原按钮->setEnabled(true);
+        self->ui->还原按钮->setText(QStringLiteral("还原到工具"));
+        if (!restored) {
+            platform::showMessage(self, Message{error, QStringLiteral("信息："), MessageIcon::Warning});
+            return;
+        }
+        ToolWindow* window = self->m_openTool ? self->m_openTool(restored->tool) : nullptr;
+        if (!window)
+            return;
+        const QStringList problems = enterValues(*window, restored->values);
+        if (!problems.isEmpty())
+            platform::showMessage(window, Message{QStringLiteral("有些内容没能填回：\n") + problems.join(u'\n'),
+                                                  QStringLiteral("信息："), MessageIcon::Warning});
+    });
 }
 
 void HistoryWindow::sayProblem() {

@@ -36,8 +36,11 @@ class HistoryWindow : public QWidget {
 public:
     // Opens (or raises) a tool's window by its caption; nullptr when there is no such tool.
     using OpenTool = std::function<ToolWindow*(const QString& tool)>;
-    // Reads a pasted snippet back; nothing, with `error` set, when it matches no template.
-    using Restore = std::function<std::optional<Restored>(const QString& snippet, QString* error)>;
+    // What reading a snippet back gave: nothing, with `error` set, when it matches no template.
+    using Restored = std::function<void(const std::optional<history::Restored>& restored, const QString& error)>;
+    // Reads a pasted snippet back and calls `done` on this thread, at once or once the tools' patterns are
+    // learnt (the first time, that takes a moment).
+    using Restore = std::function<void(const QString& snippet, Restored done)>;
 
     explicit HistoryWindow(const QString& path, OpenTool openTool, Restore restore, QWidget* parent = nullptr);
     ~HistoryWindow() override;

@@ -416,8 +416,11 @@ std::optional<Restored> Restorer::restore(const QString& snippet, QString* error
             found = std::move(r);
         }
     }
-    if (!found)
+    if (!found) {
         *error = QStringLiteral("这段代码与本软件的任何模板都对不上，无法还原。");
+        if (!m_incomplete.isEmpty())
+            *error += u'\n' + m_incomplete;
+    }
     return found;
 }
 

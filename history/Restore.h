@@ -54,9 +54,13 @@ public:
     void add(Pattern pattern);
     const QList<Pattern>& patterns() const { return m_patterns; }
     std::optional<Restored> restore(const QString& snippet, QString* error) const;
+    // Set when some templates could not be had while learning: said with a snippet that matches nothing.
+    void setIncomplete(const QString& why) { m_incomplete = why; }
+    const QString& incomplete() const { return m_incomplete; }
 
 private:
     QList<Pattern> m_patterns;
+    QString m_incomplete;
 };
 
 // What a pattern is made from: a tool's main action run on its own form with marker values.

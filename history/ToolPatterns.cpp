@@ -1,6 +1,7 @@
 #include "history/ToolPatterns.h"
 
 #include "app/ToolLauncher.h"
+#include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
 
@@ -13,7 +14,11 @@
 #include <QHash>
 #include <QMutex>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace vorlik::history {
 namespace {
@@ -41,8 +46,11 @@ public:
     QString remoteText(const QString& path) override {
         const QMutexLocker lock(&m_mutex);
         auto it = m_texts.find(path);
-        if (it == m_texts.end())
+        if (it == m_texts.end()) {
             it = m_texts.insert(path, m_inner.remoteText(path));
+            if (it->isEmpty())
+                m_missing = true;
+        }
         return *it;
     }
     QByteArray httpGet(const QString&) override { return {}; }
@@ -50,12 +58,15 @@ public:
     QByteArray comHttpGet(const QString&) override { return {}; }
     std::uint32_t tickCount() const override { return m_inner.tickCount() + 7919u * ++m_draws; }
     QDateTime now() const override { return m_inner.now(); }
+    // A template the server did not give: its tool has no patterns this time.
+    bool missing() const { return m_missing; }
 
 private:
     Services& m_inner;
     QMutex m_mutex;
     QHash<QString, QString> m_texts;
     mutable std::uint32_t m_draws = 0;
+    std::atomic<bool> m_missing = false;
 };
 
 // Tools that write files instead of copying a snippet: running them to learn a pattern would overwrite
@@ -64,18 +75,28 @@ const QStringList kWriteFiles = {QStringLiteral("代码预览器"), QStringLiter
 
 } // namespace
 
-Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable) {
-    Restorer restorer;
-    ProbeServices probeServices(services);
+// The tool windows a learning runs, with the services they were made with.
+struct ToolProbes {
+    explicit ToolProbes(Services& inner) : services(inner) {}
+    ProbeServices services;
+    std::vector<std::unique_ptr<ToolWindow>> windows;
+    QList<ToolProbe> probes;
+    QList<std::pair<QString, QString>> notRestorable;
+};
+
+namespace {
+
+// On the UI thread: the windows and the probes (their forms as they open, the boxes typed into).
+std::unique_ptr<ToolProbes> makeProbes(Services& services) {
+    auto made = std::make_unique<ToolProbes>(services);
     for (const app::ToolEntry& entry : app::toolTable()) {
         if (!entry.factory)
             continue;
         if (kWriteFiles.contains(entry.caption.toString())) {
-            if (notRestorable)
-                notRestorable->append({entry.caption.toString(), QStringLiteral("写文件，不复制代码")});
+            made->notRestorable.append({entry.caption.toString(), QStringLiteral("写文件，不复制代码")});
             continue;
         }
-        const std::unique_ptr<ToolWindow> window(entry.factory(probeServices));
+        std::unique_ptr<ToolWindow> window(entry.factory(made->services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         ToolProbe probe;
         probe.tool = entry.caption.toString();
@@ -86,7 +107,22 @@ Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>
             if (typedInto(*window, name))
                 probe.typed.append(name);
         ToolWindow* w = window.get();
+        // A tool's main action on a form state touches no widget: the windows run it on workers too.
         probe.generate = [w](const FormState& state) { return w->generate(state); };
+        made->windows.push_back(std::move(window));
+        made->probes.append(std::move(probe));
+    }
+    return made;
+}
+
+// On any thread; stops between tools when the work is cancelled.
+Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorable) {
+    Restorer restorer;
+    if (notRestorable)
+        *notRestorable += made.notRestorable;
+    for (const ToolProbe& probe : made.probes) {
+        if (currentStopToken().stop_requested())
+            break;
         QString whyNot;
         const QList<Pattern> patterns = probeTool(probe, &whyNot);
         for (const Pattern& p : patterns)
@@ -94,7 +130,76 @@ Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>
         if (patterns.isEmpty() && notRestorable)
             notRestorable->append({probe.tool, whyNot});
     }
+    if (made.services.missing())
+        restorer.setIncomplete(QStringLiteral("有些工具的模板没能从模板服务器取得，它们的代码这次无法还原；请检查网络后再试。"));
     return restorer;
+}
+
+} // namespace
+
+Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable) {
+    const std::unique_ptr<ToolProbes> made = makeProbes(services);
+    return learn(*made, notRestorable);
+}
+
+// Whether the worker still runs: its task holds a Finished, whose end says so.
+struct PatternLearner::Running {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+};
+
+namespace {
+struct Finished {
+    std::function<void()> signal;
+    ~Finished() { signal(); }
+};
+} // namespace
+
+PatternLearner::PatternLearner(Services& services, QObject* parent)
+    : QObject(parent), m_services(services), m_running(std::make_shared<Running>()) {}
+
+PatternLearner::~PatternLearner() {
+    m_stop.request_stop();
+    std::unique_lock lock(m_running->mutex);
+    m_running->ended.wait(lock, [this] { return !m_running->running; });
+}
+
+void PatternLearner::whenReady(std::function<void(const Restorer&)> then) {
+    if (m_restorer) {
+        then(*m_restorer);
+        return;
+    }
+    m_waiting.append(std::move(then));
+    if (m_probes)
+        return; // learning already
+    m_probes = makeProbes(m_services);
+    {
+        const std::lock_guard lock(m_running->mutex);
+        m_running->running = true;
+    }
+    // The task's end, run or dropped, says the windows are free to go.
+    auto finished = std::make_shared<Finished>();
+    finished->signal = [running = m_running] {
+        const std::lock_guard lock(running->mutex);
+        running->running = false;
+        running->ended.notify_all();
+    };
+    ToolProbes* probes = m_probes.get();
+    m_stop = BackgroundWork::current().start(BackgroundWork::Lane::Action, [this, probes, finished] {
+        auto learnt = std::make_shared<Restorer>(learn(*probes, nullptr));
+        if (currentStopToken().stop_requested())
+            return;
+        QMetaObject::invokeMethod(this, [this, learnt] {
+            m_probes.reset();
+            const QList<std::function<void(const Restorer&)>> waiting = std::exchange(m_waiting, {});
+            for (const auto& then : waiting)
+                then(*learnt);
+            // Learnt without some templates: the next restore learns again, the network may be back.
+            if (learnt->incomplete().isEmpty())
+                m_restorer = std::make_unique<Restorer>(std::move(*learnt));
+        });
+    });
 }
 
 } // namespace vorlik::history

@@ -3,8 +3,12 @@
 #include "history/Restore.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <stop_token>
 #include <utility>
 
 namespace vorlik {
@@ -17,5 +21,31 @@ namespace vorlik::history {
 // form (its templates come through `services`, the remote ones too). Tools whose snippet does not
 // give the typed values back are listed in `notRestorable` with the reason.
 Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable = nullptr);
+
+struct ToolProbes;
+
+// The same learnt off the UI thread, for the window: the tool windows whose main actions are run are made
+// on this thread, the runs (and the template fetches, which may be slow or fail on a bad network) go to a
+// worker of BackgroundWork, so that the first restore of a session never freezes a window.
+class PatternLearner : public QObject {
+public:
+    explicit PatternLearner(Services& services, QObject* parent = nullptr);
+    // Stops the learning and waits for the worker, which uses the tool windows this object owns.
+    ~PatternLearner() override;
+
+    // Calls `then` with the patterns: at once when they are learnt, otherwise on this thread once they are
+    // (the learning starts at the first call).
+    void whenReady(std::function<void(const Restorer&)> then);
+    bool ready() const { return m_restorer != nullptr; }
+
+private:
+    struct Running;
+    Services& m_services;
+    std::unique_ptr<ToolProbes> m_probes;
+    std::unique_ptr<Restorer> m_restorer;
+    std::shared_ptr<Running> m_running;
+    std::stop_source m_stop;
+    QList<std::function<void(const Restorer&)>> m_waiting;
+};
 
 } // namespace vorlik::history

@@ -198,6 +198,10 @@ TEST(HistoryStore, AWriterKilledMidWriteLosesNothingCommitted) {
     EXPECT_EQ(raw.value(u"PRAGMA integrity_check"_qs), u"ok"_qs);
     const int count = raw.value(u"SELECT count(*) FROM entries"_qs).toInt();
     EXPECT_GE(count, committed);
+    EXPECT_LE(count, committed + 1); // the one being written when it was killed, at most
+    // Every entry it had said was committed, each with its own text.
+    EXPECT_EQ(raw.value(u"SELECT count(*) FROM entries WHERE id <= %1 AND snippet LIKE '<div>' || id || '</div>%'"_qs.arg(committed)),
+              QString::number(committed));
     Store store(path);
     EXPECT_GE(store.count(), committed);
     EXPECT_TRUE(store.problem().isEmpty());

@@ -23,6 +23,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <atomic>
 #include <QTest>
 
 using namespace vorlik;
@@ -113,6 +115,9 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
     edited.replace(u"春季上新"_qs, u"夏季上新"_qs);
     ui.还原代码编辑框->setPlainText(edited);
     ui.还原按钮->click();
+    // The tools' patterns are learnt off the UI thread the first time: the window waits, usable.
+    EXPECT_FALSE(ui.还原按钮->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000));
     reopened = main.launcher().openWindow(app::findTool(kTool)->tile);
     ASSERT_NE(reopened, nullptr) << messages.last().toStdString();
     EXPECT_EQ(reopened->formState().text(u"全屏代码内容编辑框"_qs), u"<p>夏季上新</p>"_qs);
@@ -235,6 +240,60 @@ TEST_F(HistoryTest, CommandLineRemembersListsShowsAndRestores) {
     ASSERT_EQ(cli({u"restore"_qs, file.fileName()}, &out, &err), cli::kOk);
     EXPECT_TRUE(out.startsWith(QByteArray(kTool.toUtf8() + "\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains("\n宽度编辑框1=1920\n")) << out.toStdString();
+}
+
+// Template server texts that can be switched off, as a network that drops.
+class DroppingTemplates : public vorlik::testing::LoopbackTemplates {
+public:
+    QString remoteText(const QString& path) override { return down ? QString() : LoopbackTemplates::remoteText(path); }
+    std::atomic<bool> down = false;
+};
+
+// The box 从代码还原 in the window: a snippet of a tool whose template comes from the server, a foreign one
+// and an empty one; learnt while the server was away, the patterns are learnt again at the next restore.
+TEST_F(HistoryTest, TheRestoreBoxRefusesWhatMatchesNothingAndLearnsAgainAfterAFailedFetch) {
+    DroppingTemplates net;
+    const QString carousel = u"通用轮播代码"_qs;
+    QByteArray snippet;
+    QStringList args = {u"generate"_qs, carousel, u"轮播宽度编辑框=950"_qs, u"轮播高度编辑框=400"_qs, u"五屏单选框=1"_qs,
+                        u"渐变轮播单选框=1"_qs};
+    for (int i = 1; i <= 5; ++i)
+        args << u"图片地址编辑框%1=https://img.example.com/%1.jpg"_qs.arg(i) << u"海报链接编辑框%1=https://shop.example.com/%1"_qs.arg(i);
+    ASSERT_EQ(cli::run(args, net, {[&](const QByteArray& b) { snippet += b; }, [](const QByteArray&) {}}), cli::kOk);
+
+    platform::MessageRecorder messages; // the command line put back the real message boxes when it ended
+    app::MainWindow main(net);
+    main.openHistory();
+    Ui::HistoryWindow& ui = main.historyWindow()->form();
+    auto restore = [&](const QString& text) {
+        messages.messages.clear();
+        ui.还原代码编辑框->setPlainText(text);
+        ui.还原按钮->click();
+        return QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000);
+    };
+    auto opened = [&] { return main.launcher().openWindow(app::findTool(carousel)->tile); };
+
+    net.down = true;
+    ASSERT_TRUE(restore(QString::fromUtf8(snippet)));
+    EXPECT_EQ(opened(), nullptr);
+    EXPECT_TRUE(messages.last().contains(u"模板服务器"_qs)) << messages.last().toStdString();
+
+    net.down = false;
+    for (const QString& text : {u"<div class=\"other\">made elsewhere, long enough to look like code</div>"_qs, u"  \n"_qs}) {
+        ASSERT_TRUE(restore(text));
+        EXPECT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(opened(), nullptr);
+    }
+    ASSERT_TRUE(restore(QString::fromUtf8(snippet)));
+    ToolWindow* window = opened();
+    ASSERT_NE(window, nullptr) << messages.last().toStdString();
+    const FormState form = window->formState();
+    EXPECT_TRUE(form.checked(u"五屏单选框"_qs));
+    EXPECT_TRUE(form.checked(u"渐变轮播单选框"_qs));
+    EXPECT_EQ(form.text(u"图片地址编辑框5"_qs), u"https://img.example.com/5.jpg"_qs);
+    EXPECT_EQ(form.text(u"海报链接编辑框4"_qs), u"https://shop.example.com/4"_qs);
+    EXPECT_EQ(form.text(u"轮播宽度编辑框"_qs), u"950"_qs);
+    main.launcher().closeAll();
 }
 
 TEST_F(HistoryTest, ForeignAndEmptySnippetsAreRefusedWithAMessage) {
