@@ -96,6 +96,36 @@ void restoreA10KbSnippet(benchmark::State& state) {
 }
 BENCHMARK(restoreA10KbSnippet)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The carousel has the most patterns (one per combination of its choices): a 10 KB one of the last choices
+// (five slides, squares, a fade, no arrows, the fixed layer on the right) with a long fixed-layer text.
+void restoreA10KbCarouselSnippet(benchmark::State& state) {
+    testing::LoopbackTemplates services;
+    const history::Restorer restorer = history::restorerForTools(services);
+    QString layer;
+    while (layer.size() < 7000)
+        layer += QStringLiteral("<p><a href=\"https://shop.example.com/%1\">第%1件</a></p>\r\n").arg(layer.size());
+    QStringList args = {QStringLiteral("generate"), QStringLiteral("通用轮播代码"), QStringLiteral("轮播宽度编辑框=1920"),
+                        QStringLiteral("轮播高度编辑框=600"), QStringLiteral("五屏单选框=1"), QStringLiteral("方块轮播单选框=1"),
+                        QStringLiteral("渐变轮播单选框=1"), QStringLiteral("箭头不显示单选框=1"), QStringLiteral("固定层选择框1=1"),
+                        QStringLiteral("固定层居右单选框=1"), QStringLiteral("固定层宽度编辑框=190"),
+                        QStringLiteral("固定层距离中间编辑框=500"), QStringLiteral("固定层内容编辑框=") + layer};
+    for (int i = 1; i <= 5; ++i)
+        args << QStringLiteral("图片地址编辑框%1=https://img.example.com/%1.jpg").arg(i)
+             << QStringLiteral("海报链接编辑框%1=https://shop.example.com/%1").arg(i);
+    QByteArray snippet;
+    cli::run(args, services, {[&](const QByteArray& b) { snippet += b; }, [](const QByteArray&) {}});
+    const QString text = QString::fromUtf8(snippet);
+    state.counters["snippet_bytes"] = double(snippet.size());
+    for (auto _ : state) {
+        QString error;
+        if (!restorer.restore(text, &error)) {
+            state.SkipWithError("not restored");
+            break;
+        }
+    }
+}
+BENCHMARK(restoreA10KbCarouselSnippet)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A 10 KB snippet edited by hand at its very end, so that no template matches: every pattern is tried to
 // its end, which is the slowest a refusal gets.
 void refuseA10KbSnippetEditedAtTheEnd(benchmark::State& state) {

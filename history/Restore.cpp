@@ -322,12 +322,14 @@ bool Pattern::compile() {
     QString source = QStringLiteral("\\A");
     m_captures.clear();
     m_prefix.clear();
+    m_literals.clear();
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
         switch (p.kind) {
         case Kind::Literal:
             if (i == 0)
                 m_prefix = lf(p.text);
+            m_literals.append(lf(p.text));
             source += QRegularExpression::escape(lf(p.text));
             break;
         case Kind::Value:
@@ -365,6 +367,15 @@ int Pattern::literalLength() const {
 std::optional<Restored> Pattern::match(const QString& snippet) const {
     if (!snippet.startsWith(m_prefix))
         return std::nullopt;
+    // Every piece of template text in its order, found by plain search before the expression runs: most
+    // patterns of a tool with many choices fail here, without the expression's backtracking.
+    qsizetype from = 0;
+    for (const QString& literal : m_literals) {
+        from = snippet.indexOf(literal, from);
+        if (from < 0)
+            return std::nullopt;
+        from += literal.size();
+    }
     const QRegularExpressionMatch m = m_expression.match(snippet);
     if (!m.hasMatch())
         return std::nullopt;

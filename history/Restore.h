@@ -45,6 +45,7 @@ private:
     QRegularExpression m_expression;
     QStringList m_captures; // per capture group: the control, or empty for a computed value
     QString m_prefix;       // the literal text every matching snippet starts with
+    QStringList m_literals; // the template's text between the captures, in order
     QString m_source;
 };
 

@@ -19,7 +19,8 @@ grep -q '@' <<< "$maintainer" || fail "Maintainer: $maintainer"
 description=$(field Description)
 grep -q 'Taobao' <<< "$description" || fail "Description: $description"
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6webenginewidgets6 libcurl4 qt6-qpa-plugins; do
+# libqt6sql6-sqlite: the snippet history's driver, a plugin the library scan cannot see.
+for lib in libqt6widgets6 libqt6webenginewidgets6 libcurl4 qt6-qpa-plugins libqt6sql6-sqlite; do
     grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
 recommends=$(field Recommends)
