@@ -145,7 +145,7 @@ TEST_F(CarouselTest, ChecksInOrderWithFocusAndPage) {
         EXPECT_TRUE(focused(c.box)) << c.message;
         EXPECT_EQ(page(), c.page) << c.message;
     }
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
 }
 
 // The content box is asked for on its own page, turned to before the message; the width and distance
@@ -176,7 +176,7 @@ TEST_F(CarouselTest, ReplacesInOrderForThreeSquareSlides) {
     setText(u"海报链接编辑框5", QString());
     choose(u"方块轮播单选框");
     const QString code = generated();
-    EXPECT_EQ(services.requested.last(), u"/ruanjian/1.9/lunbo3_fangxing.txt"_qs);
+    EXPECT_EQ(services.requested().last(), u"/ruanjian/1.9/lunbo3_fangxing.txt"_qs);
     const QString arrows = u"https://img.alicdn.com/imgextra/vorlik/lunbo_%1.png"_qs;
     EXPECT_EQ(
         code,

@@ -48,7 +48,7 @@ TEST_F(UpDownFloatTest, PicturesAreCheckedBeforeLinks) {
         ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)}) << c.message;
         EXPECT_TRUE(focused(c.focus)) << c.message;
     }
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
 }
 
 TEST_F(UpDownFloatTest, WidthAndFloatSwitchActOnTheTemplateOnly) {
@@ -99,7 +99,7 @@ TEST_F(MouseSlideViewTest, ChecksHeightThenEachPicture) {
     clickRefused(u"点击生成鼠滑旋转视图按钮");
     EXPECT_EQ(messages.texts(), QStringList{u"请输入图片地址7"_qs});
     EXPECT_TRUE(focused(u"角度图片地址编辑框7"));
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
 }
 
 TEST_F(MouseSlideViewTest, WidthGivesOffsetAndStripWidth) {

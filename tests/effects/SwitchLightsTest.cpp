@@ -60,7 +60,7 @@ TEST_F(SwitchLightsTest, ChecksInOrderWithTheirFocus) {
         EXPECT_TRUE(focused(c.focus)) << c.message;
         EXPECT_EQ(clipboard(), kBefore);
     }
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
 }
 
 TEST_F(SwitchLightsTest, LayoutChoosesTemplateLabelAndMessage) {
@@ -81,7 +81,7 @@ TEST_F(SwitchLightsTest, LayoutChoosesTemplateLabelAndMessage) {
         EXPECT_EQ(control<QLabel>(u"图片尺寸标签")->text(), QString::fromUtf8(c.note));
         EXPECT_EQ(control(u"开关图片地址编辑框1")->text(), u"p1.jpg"_qs); // fields keep their texts
         generateAndWait(kButton);
-        EXPECT_EQ(services.requested.last(), QString::fromUtf8(c.path));
+        EXPECT_EQ(services.requested().last(), QString::fromUtf8(c.path));
         ASSERT_EQ(messages.texts(), QStringList{c.twoLines ? kTwoLines : u"生成并复制成功！"_qs});
         EXPECT_TRUE(clipboard().startsWith(QString::fromUtf8(c.path))) << clipboard().toStdString();
     }

@@ -72,7 +72,7 @@ TEST_F(ModuleGapRemoverTest, ChecksInOrderWithTheirFocus) {
         EXPECT_TRUE(focused(c.focus)) << c.message;
         EXPECT_EQ(clipboard(), kBefore) << c.message;
     }
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
 }
 
 TEST_F(ModuleGapRemoverTest, InnerHeightIsHeightLessBottomGap) {
@@ -105,14 +105,14 @@ TEST_F(ModuleGapRemoverTest, GeneratesFromTheFetchedTemplate) {
     generateAndWait();
     EXPECT_EQ(clipboard(), u"[950|500|<i>宽度 高度 间距 下间隙</i>|12|490]"_qs);
     EXPECT_EQ(messages.texts(), QStringList{u"生成代码并复制成功！快CTRL+V粘贴到店铺吧！"_qs});
-    EXPECT_EQ(services.requested, QStringList{kPath});
+    EXPECT_EQ(services.requested(), QStringList{kPath});
     EXPECT_TRUE(control<QPushButton>(u"点击生成按钮1")->isEnabled());
 
     // The template is fetched anew each time: a changed template shows at once.
     services.remoteTexts.insert(kPath, u"<div>全屏内容</div>"_qs);
     generateAndWait();
     EXPECT_EQ(clipboard(), u"<div><i>宽度 高度 间距 下间隙</i></div>"_qs);
-    EXPECT_EQ(services.requested.size(), 2);
+    EXPECT_EQ(services.requested().size(), 2);
 }
 
 TEST_F(ModuleGapRemoverTest, FailedFetchIsReportedAndChangesNothing) {

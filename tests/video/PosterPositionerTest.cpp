@@ -74,7 +74,7 @@ TEST(PosterVideoPositioner, ChecksEveryFieldInOrderBeforeAnyFetch) {
         EXPECT_EQ(o.focus, field);
         EXPECT_FALSE(o.clipboard.has_value());
     }
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
 
     // Blanks are a value, not an empty field.
     form = filledForm();
@@ -122,7 +122,7 @@ TEST(PosterVideoPositioner, DeliversTheFetchedTemplateOrSaysItCouldNotBeFetched)
     ASSERT_FALSE(o.refused());
     EXPECT_EQ(o.clipboard, u"<div>1920/960</div>"_qs);
     EXPECT_EQ(o.messages.first().text, u"生成并复制成功！"_qs);
-    EXPECT_EQ(services.requested, QStringList{u"/ruanjian/1.9/haibao_shipin.txt"_qs});
+    EXPECT_EQ(services.requested(), QStringList{u"/ruanjian/1.9/haibao_shipin.txt"_qs});
 
     services.remoteTexts.clear();
     o = PosterVideoPositioner().generate(filledForm(), services);

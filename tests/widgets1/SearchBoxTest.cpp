@@ -168,7 +168,7 @@ TEST(SearchBox, ChecksInOrderBeforeAnyFetch) {
         EXPECT_EQ(o.focus, field);
         form.setText(field, filled(u"https://x."_qs + taobao()).text(field));
     }
-    EXPECT_TRUE(services.requested.isEmpty());
+    EXPECT_TRUE(services.requested().isEmpty());
     // A field of blanks passes; colour, size, indent and button width are not checked.
     form.setText(u"预设关键词编辑框"_qs, u" "_qs);
     form.setText(u"字体颜色编辑框"_qs, QString());
