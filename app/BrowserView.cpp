@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,12 +30,16 @@ QString s_moduleFile;
 
 constexpr const char* kModuleName = "vorlik-web.so";
 
-// The engine module is opened once per program, for every view that asks.
+// The engine module is opened once per program, for every view or window that asks.
 struct ModuleLoad {
     enum class State { NotOpened, Opening, Ready, Failed };
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void(WebEngineModule*)> then;
+    };
     State state = State::NotOpened;
     WebEngineModule* module = nullptr;
-    QList<QPointer<BrowserView>> waiting;
+    QList<Waiting> waiting;
 };
 
 ModuleLoad& moduleLoad() {
@@ -58,17 +63,31 @@ QStringList moduleCandidates() {
 void makeSharedGlContext() {
     if (QOpenGLContext::globalShareContext())
         return;
+    // Kept even when it cannot be created (no OpenGL, the offscreen platform of the command line and the
+    // tests), as Qt keeps the one it makes at start: the engine then draws without OpenGL, where without
+    // any shared context it would not start at all.
     auto* shared = new QOpenGLContext(qApp);
-    if (shared->create())
-        qt_gl_set_global_share_context(shared);
-    else
-        delete shared;
+    shared->create();
+    qt_gl_set_global_share_context(shared);
+}
+
+// Loads the first module file that loads; the file's name, or empty with `errors` said.
+QString loadLibrary(const QStringList& files, QStringList* errors) {
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            continue;
+        QLibrary library(file);
+        if (library.load())
+            return file;
+        *errors << library.errorString();
+    }
+    return {};
 }
 
 void moduleOpened(const QString& file) {
     ModuleLoad& load = moduleLoad();
-    if (!file.isEmpty()) {
-        // Already loaded by the worker: this only reads the module's entry point.
+    if (!file.isEmpty() && !load.module) {
+        // Already loaded: this only reads the module's entry point.
         static QPluginLoader loader;
         loader.setFileName(file);
         load.module = qobject_cast<WebEngineModule*>(loader.instance());
@@ -77,18 +96,20 @@ void moduleOpened(const QString& file) {
     }
     load.state = load.module ? ModuleLoad::State::Ready : ModuleLoad::State::Failed;
     const auto waiting = std::exchange(load.waiting, {});
-    for (const QPointer<BrowserView>& view : waiting) {
-        if (view)
-            QMetaObject::invokeMethod(view, "createPage", Qt::DirectConnection);
+    for (const ModuleLoad::Waiting& w : waiting) {
+        if (w.context)
+            w.then(load.module);
     }
 }
 
-void openModuleOnce(BrowserView* view) {
+} // namespace
+
+void BrowserView::openEngine(QObject* context, std::function<void(WebEngineModule*)> then) {
     ModuleLoad& load = moduleLoad();
-    load.waiting << view;
+    load.waiting.append({context, std::move(then)});
     if (load.state != ModuleLoad::State::NotOpened) {
         if (load.state != ModuleLoad::State::Opening)
-            moduleOpened({}); // answered already: the view is served at once
+            moduleOpened({}); // answered already: served at once
         return;
     }
     load.state = ModuleLoad::State::Opening;
@@ -96,18 +117,8 @@ void openModuleOnce(BrowserView* view) {
     // Loading and relocating the engine's libraries takes a good part of a second: a worker does it
     // while the window stays responsive.
     QThreadPool::globalInstance()->start([files = moduleCandidates()] {
-        QString opened;
         QStringList errors;
-        for (const QString& file : files) {
-            if (!QFileInfo::exists(file))
-                continue;
-            QLibrary library(file);
-            if (library.load()) {
-                opened = file;
-                break;
-            }
-            errors << library.errorString();
-        }
+        const QString opened = loadLibrary(files, &errors);
         if (opened.isEmpty())
             qWarning("web engine module not found in %s %s", qPrintable(files.join(u", ")),
                      qPrintable(errors.join(u"; ")));
@@ -115,7 +126,29 @@ void openModuleOnce(BrowserView* view) {
     });
 }
 
-} // namespace
+WebEngineModule* BrowserView::openEngineNow(QString* error) {
+    ModuleLoad& load = moduleLoad();
+    if (load.state == ModuleLoad::State::NotOpened) {
+        makeSharedGlContext();
+        QStringList errors;
+        const QString files = moduleCandidates().join(u", ");
+        const QString opened = loadLibrary(moduleCandidates(), &errors);
+        load.state = ModuleLoad::State::Opening;
+        moduleOpened(opened);
+        if (!load.module && error)
+            *error = QStringLiteral("the web engine module could not be opened (looked in ") + files + u')' +
+                     (errors.isEmpty() ? QString() : QStringLiteral(": ") + errors.join(u"; "));
+        return load.module;
+    }
+    if (load.state == ModuleLoad::State::Opening) {
+        // A worker is opening it already: wait for its answer.
+        while (moduleLoad().state == ModuleLoad::State::Opening)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!load.module && error)
+        *error = QStringLiteral("the web engine module could not be opened");
+    return load.module;
+}
 
 void BrowserView::setEngineEnabled(bool enabled) {
     s_engineEnabled = enabled;
@@ -166,7 +199,7 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BrowserView::openModule() {
-    openModuleOnce(this);
+    openEngine(this, [this](WebEngineModule*) { createPage(); });
 }
 
 void BrowserView::createPage() {

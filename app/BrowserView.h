@@ -3,10 +3,13 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace vorlik::app {
 
+class WebEngineModule;
 class WebPage;
 
 // An embedded browser. The browser engine is a module of its own (app/web) that is opened only once
@@ -23,6 +26,12 @@ public:
     static bool engineEnabled();
     // Where the engine module is looked for besides the program's folder and <libdir>/vorlik (tests).
     static void setModuleFile(const QString& file);
+    // Opens the engine module (once per program, on a worker, so that no window waits) and then calls
+    // `then` on this thread with it, or with nullptr when it could not be opened; at once when it has
+    // been opened already. Nothing is called once `context` has gone.
+    static void openEngine(QObject* context, std::function<void(WebEngineModule*)> then);
+    // Opens it now on this thread (the command line, which has no window to keep responsive).
+    static WebEngineModule* openEngineNow(QString* error);
 
     void setAddress(const QUrl& address);
     QUrl address() const { return m_address; }

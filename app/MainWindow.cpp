@@ -11,10 +11,12 @@
 #include "history/HistoryWindow.h"
 #include "history/ToolPatterns.h"
 #include "platform/Desktop.h"
+#include "preview/live/LivePreviewWindow.h"
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
@@ -133,12 +135,24 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     m_counterTimer->setObjectName(QStringLiteral("使用次数时钟"));
     connect(m_counterTimer, &QTimer::timeout, this, &MainWindow::showVisitCount);
 
+    connect(findChild<QAbstractButton*>(QStringLiteral("更多正在开发中按钮")), &QAbstractButton::clicked, this,
+            [this] { openLivePreview(); });
+    // F5 in any tool window opens the live preview on it, whether this window is shown or not.
+    ToolWindow::setPreviewOpener([this](ToolWindow* tool) { openLivePreview(tool); });
+    // The preview opened from the tile or the tray starts on the tool window used last.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (auto* tool = now ? qobject_cast<ToolWindow*>(now->window()) : nullptr)
+            m_lastTool = tool;
+    });
+
     showHomeState();
 }
 
 MainWindow::~MainWindow() {
     delete m_help; // it has no owner: it must not outlive the window that opened it
     delete m_historyWindow;
+    delete m_livePreview;
+    ToolWindow::setPreviewOpener({});
 }
 
 history::HistoryWindow* MainWindow::historyWindow() const {
@@ -180,7 +194,11 @@ void MainWindow::buildTiles() {
         tile->setLook(PictureButton::Look::Tile);
         tile->setText(entry.caption.toString());
         tile->setGeometry(kColumns[entry.column - 1], kRows[entry.row - 1], 100, 100);
-        connect(tile, &QAbstractButton::clicked, this, [this, &entry] { m_launcher->open(entry); });
+        connect(tile, &QAbstractButton::clicked, this, [this, &entry] {
+            // A window just opened or raised is the one used last, before the seller has typed in it.
+            if (ToolWindow* tool = m_launcher->open(entry))
+                m_lastTool = tool;
+        });
     }
 }
 
@@ -192,6 +210,7 @@ void MainWindow::buildTrayMenu() {
     m_trayMenu->addAction(QStringLiteral("代码历史"), this, &MainWindow::openHistory);
     m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
     m_hideAction = m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
+    m_trayMenu->addAction(QStringLiteral("实时预览"), this, [this] { openLivePreview(); });
     m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
     // The same menu drops down from the title's menu button, also on desktops without a status area:
     // a window hidden there could never be shown again.
@@ -247,6 +266,25 @@ void MainWindow::openHelp() {
     }
     m_help->raise();
     m_help->activateWindow();
+}
+
+preview::LivePreviewWindow* MainWindow::livePreviewWindow() const {
+    return m_livePreview;
+}
+
+void MainWindow::openLivePreview(ToolWindow* tool) {
+    if (!m_livePreview) {
+        m_livePreview = new preview::LivePreviewWindow(m_services);
+        m_livePreview->show();
+    } else {
+        m_livePreview->showNormal();
+    }
+    if (!tool && m_lastTool && m_lastTool->isVisible())
+        tool = m_lastTool;
+    if (tool)
+        m_livePreview->follow(tool);
+    m_livePreview->raise();
+    m_livePreview->activateWindow();
 }
 
 void MainWindow::showHomeState() {

@@ -23,7 +23,11 @@ class HistoryWindow;
 class Recorder;
 class PatternLearner;
 } // namespace history
+class ToolWindow;
+namespace preview {
+class LivePreviewWindow;
 }
+} // namespace vorlik
 
 namespace vorlik::app {
 
@@ -52,6 +56,7 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QTimer* counterTimer() const { return m_counterTimer; }
     HelpWindow* helpWindow() const;
+    preview::LivePreviewWindow* livePreviewWindow() const;
 
     // Puts the icon into the desktop's status area, where the desktop has one.
     void installTrayIcon();
@@ -63,6 +68,8 @@ public:
     void openHistory();
     history::HistoryWindow* historyWindow() const;
     history::Recorder& historyRecorder() const { return *m_history; }
+    // Opens "实时预览" non-modal (or raises it), following `tool` when one is given (F5 in a tool window).
+    void openLivePreview(ToolWindow* tool = nullptr);
 
     // The look the window starts with: home page, no page markers, no divider, every sidebar entry usable.
     void showHomeState();
@@ -107,6 +114,8 @@ private:
     QPointer<history::HistoryWindow> m_historyWindow;
     history::PatternLearner* m_learner = nullptr; // made at the first restore: it runs every tool once
     QStringList m_historyProblems;                 // said once each
+    QPointer<preview::LivePreviewWindow> m_livePreview;
+    QPointer<ToolWindow> m_lastTool;
     bool m_quitting = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

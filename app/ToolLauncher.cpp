@@ -74,7 +74,8 @@ const ToolEntry kTools[] = {
     {2, 2, 2, u"海报视频定位按钮", u"海报视频定位", u"海报视频定位器", false, make<video::PosterVideoPositionerWindow>},
     {2, 2, 3, u"自动上下浮动代码按钮", u"自动上下浮动", u"自动上下浮动代码", false, make<effects::UpDownFloatWindow>},
     {2, 2, 4, u"鼠滑切换视图按钮", u"鼠滑切换视图", u"鼠滑切换视图（180度/360度）", false, make<effects::MouseSlideViewWindow>},
-    {2, 2, 5, u"更多正在开发中按钮", u"更多正在开发中", u"", false, nullptr},
+    // The live preview is no tool: the main window opens it (it has no form and copies nothing).
+    {2, 2, 5, u"更多正在开发中按钮", u"实时预览", u"", false, nullptr},
     // page 3: advanced tools
     {3, 1, 1, u"修复图片地址按钮", u"修复图片地址", u"修复图片地址(自定义模块装修代码会过滤掉图片地址前缀http:)", false, make<webtools::ImageAddressFixerWindow>},
     {3, 1, 2, u"切片批量加链接按钮", u"切片批量加链接", u"切片批量添加链接", false, make<webtools::SliceLinksWindow>},

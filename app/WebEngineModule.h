@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QImage;
 class QPixmap;
 class QWidget;
 
@@ -36,14 +37,39 @@ public:
     virtual void setFrozen(bool frozen) = 0;
 };
 
+// A page that shows documents the program makes itself (the live preview's shop page) and never leaves
+// the document it was given: a clicked link, a link that asks for a new window, a refresh or a script
+// that sets the address go nowhere; http(s) links the seller clicks are handed to `openLink`.
+class DocumentPage {
+public:
+    struct Events {
+        std::function<void(bool ok)> loadFinished;
+        std::function<void(const QUrl& address)> openLink; // http or https only
+    };
+
+    virtual ~DocumentPage() = default;
+    // The widget that shows the page; deleting it drops the page (and its engine process's work).
+    virtual QWidget* widget() = 0;
+    virtual void setDocument(const QString& html, const QUrl& base) = 0;
+    // Draws the page this much smaller or larger (1: as it is).
+    virtual void setZoom(double factor) = 0;
+    virtual QPixmap grab() = 0;
+};
+
 class WebEngineModule {
 public:
     virtual ~WebEngineModule() = default;
     // The page is made shown; it is destroyed with `parent`.
     virtual WebPage* createPage(QWidget* parent, WebPage::Events events) = 0;
+    // A document page inside `parent` (not yet laid out: put widget() where it belongs).
+    virtual DocumentPage* createDocumentPage(QWidget* parent, DocumentPage::Events events) = 0;
+    // Draws `html` (addresses relative to `base`) in a view `viewWidth` wide, offscreen, and gives the
+    // picture of the document's whole height (up to a bound). False with `error` set when it could not.
+    virtual bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture,
+                              QString* error) = 0;
 };
 
 } // namespace vorlik::app
 
-#define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/1"
+#define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/2"
 Q_DECLARE_INTERFACE(vorlik::app::WebEngineModule, VORLIK_WEB_ENGINE_MODULE_IID)

@@ -4,6 +4,7 @@
 #include "app/ToolLauncher.h"
 #include "cli/Csv.h"
 #include "cli/HistoryCommand.h"
+#include "cli/PreviewCommand.h"
 #include "framework/Gbk.h"
 #include "framework/Outcome.h"
 #include "framework/ui/ToolWindow.h"
@@ -719,6 +720,8 @@ private:
     int m_refusedRows = 0;
 };
 
+} // namespace
+
 int generate(Invocation& inv) {
     const Output& o = inv.out;
     if (inv.words.isEmpty())
@@ -801,8 +804,6 @@ int generate(Invocation& inv) {
     return batch.run(records, values);
 }
 
-} // namespace
-
 // ---- the command table ------------------------------------------------------------------------------
 
 namespace {
@@ -869,6 +870,14 @@ const Command kCommands[] = {
      "                 on the first line, then NAME=VALUE lines for generate; a value with line breaks or\n"
      "                 shell characters is written in bash's $'...' quoting; --json: the same as JSON\n"_qs,
      restoreCommand},
+    {u"preview"_qs, {u"--png"_qs, u"--csv"_qs, u"--out"_qs, u"--width"_qs, u"--button"_qs, u"--areas"_qs}, {},
+     u"vorlik-cli preview TOOL [--button NAME] [--width 950|990|1920] NAME=VALUE ... --png FILE\n"
+     "vorlik-cli preview TOOL --csv FILE --out DIR [--button NAME] [--width 950|990|1920] [NAME=VALUE ...]"_qs,
+     u"  preview        the snippet `generate` gives for the same arguments, drawn on a shop page (its full\n"
+     "                 height) and written as PNG to --png FILE; with --csv FILE --out DIR one picture per\n"
+     "                 row, DIR/ROW.png (or DIR/NAME.png). --width is the page's column: 950 (Taobao), 990\n"
+     "                 (Tmall) or 1920 (full screen); the tool's own width by default\n"_qs,
+     preview},
 };
 
 const QStringList kCommonValueOptions = {u"--server"_qs};

@@ -54,6 +54,7 @@ public:
     int usage(const QString& error) const;
     bool gbk() const { return m_gbk; }
     bool outIsTerminal() const { return m_streams.outIsTerminal; }
+    const Streams& streams() const { return m_streams; }
 
 private:
     const Streams& m_streams;
@@ -95,6 +96,8 @@ const app::ToolEntry* toolNamed(const Invocation& inv, const QString& name);
 std::unique_ptr<ToolWindow> invisibleWindow(const app::ToolEntry& tool, Services& services);
 // Up to three names of `candidates` closest to a mistyped `name` (case and width folded).
 QStringList nearestNames(const QString& name, const QStringList& candidates);
+// `vorlik-cli generate` on an invocation of its own (the preview command makes its snippets with it).
+int generate(Invocation& inv);
 // A value as NAME=@FILE gives it: a file's text (UTF-8, or GBK), "-" for standard input.
 bool readTextFile(const QString& path, QString* value, QString* error);
 

@@ -3,8 +3,10 @@
 #include "app/BrowserView.h"
 #include "cli/Cli.h"
 #include "framework/ui/UiFont.h"
+#include "platform/Process.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -17,11 +19,20 @@ int main(int argc, char* argv[]) {
     // Windows are built but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // `preview` draws pages with the web engine (opened only then), which runs without its sandbox only
+    // as administrator.
+    if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
     // The same name as the assistant, so that an installed copy finds the same per-user files.
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     vorlik::useUiFont(); // the invisible windows lay out their texts as the visible ones do
     vorlik::app::BrowserView::setEngineEnabled(false);
+#ifdef VORLIK_CLI_BUILD_DIR
+    // Run from its build folder, the program finds the engine module (for `preview`) beside the assistant.
+    if (QFileInfo(QCoreApplication::applicationDirPath()) == QFileInfo(QStringLiteral(VORLIK_CLI_BUILD_DIR)))
+        vorlik::app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE_IN_BUILD));
+#endif
     // The services follow --server, so the command line makes them itself.
     return vorlik::cli::run(QCoreApplication::arguments().mid(1));
 }

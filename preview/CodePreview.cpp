@@ -16,6 +16,17 @@ QString CodePreview::bundledPage() {
     return templates::load(QStringLiteral("yulan_xiaoguo.txt"));
 }
 
+QString CodePreview::framed(QString page, const QString& code, int columnWidth) {
+    if (columnWidth != 950) {
+        const QString width = QString::number(columnWidth);
+        page.replace(QStringLiteral("min-width:950px"), QStringLiteral("min-width:") + width + QStringLiteral("px"))
+            .replace(QStringLiteral(".layout{width:950px"), QStringLiteral(".layout{width:") + width + QStringLiteral("px"))
+            .replace(QStringLiteral("店招 950 ×"), QStringLiteral("店招 ") + width + QStringLiteral(" ×"));
+    }
+    page.replace(kPlaceholder, code, Qt::CaseSensitive);
+    return page;
+}
+
 QString CodePreview::filePath() {
     return QDir(platform::programDir()).filePath(kFileName);
 }
@@ -25,9 +36,7 @@ Outcome CodePreview::generate(const FormState& form) const {
     if (code.isEmpty())
         return Outcome::refuse(QStringLiteral("请输入预览内容"), kBox);
 
-    // One replacement pass: the placeholder word inside the seller's own code is not replaced again.
-    QString page = m_page;
-    page.replace(kPlaceholder, code, Qt::CaseSensitive);
+    const QString page = framed(m_page, code);
 
     const QString path = filePath();
     QSaveFile file(path);

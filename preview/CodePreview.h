@@ -17,6 +17,10 @@ public:
     explicit CodePreview(QString page = bundledPage());
 
     static QString bundledPage();
+    // `page` with `code` in its custom content area and its centred column `columnWidth` wide (the
+    // bundled page's column is 950, Taobao's; Tmall's is 990, a full-screen view 1920). One replacement
+    // pass: the placeholder word inside the seller's own code is not replaced again.
+    static QString framed(QString page, const QString& code, int columnWidth = 950);
     static QString filePath(); // in the program's folder
 
     // Writes the page with the box's code and delivers the file's address as the link to open.

@@ -1,6 +1,7 @@
 // The part of the program that uses the browser engine, built as a module of its own and opened once
 // the main window has been drawn (see BrowserView).
 #include "app/WebEngineModule.h"
+#include "preview/live/PreviewPage.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -64,6 +65,36 @@ private:
     QWidget* m_container = nullptr;
 };
 
+// The live preview's page: a view of its own in the window that asked for it, on a page that never
+// leaves the document it was given.
+class DocumentView final : public QWebEngineView, public DocumentPage {
+public:
+    DocumentView(QWidget* parent, Events events) : QWebEngineView(parent), m_events(std::move(events)) {
+        setContextMenuPolicy(Qt::NoContextMenu);
+        auto* page = new preview::PreviewPage(
+            [this](const QUrl& address) {
+                if (m_events.openLink)
+                    m_events.openLink(address);
+            },
+            this);
+        setPage(page);
+        QObject::connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            if (m_events.loadFinished)
+                m_events.loadFinished(ok);
+        });
+    }
+
+    QWidget* widget() override { return this; }
+    void setDocument(const QString& html, const QUrl& base) override {
+        static_cast<preview::PreviewPage*>(page())->showDocument(html, base);
+    }
+    void setZoom(double factor) override { setZoomFactor(factor); }
+    QPixmap grab() override { return QWebEngineView::grab(QRect(QPoint(0, 0), QSize(-1, -1))); }
+
+private:
+    Events m_events;
+};
+
 class WebEnginePlugin final : public QObject, public WebEngineModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID VORLIK_WEB_ENGINE_MODULE_IID)
@@ -71,6 +102,12 @@ class WebEnginePlugin final : public QObject, public WebEngineModule {
 public:
     WebPage* createPage(QWidget* parent, WebPage::Events events) override {
         return new EnginePage(parent, std::move(events));
+    }
+    DocumentPage* createDocumentPage(QWidget* parent, DocumentPage::Events events) override {
+        return new DocumentView(parent, std::move(events));
+    }
+    bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture, QString* error) override {
+        return preview::drawDocument(html, base, viewWidth, picture, error);
     }
 };
 

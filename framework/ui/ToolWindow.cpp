@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -45,8 +46,21 @@ bool isFormControl(const QWidget* w) {
 
 } // namespace
 
+namespace {
+std::function<void(ToolWindow*)> s_previewOpener;
+}
+
+void ToolWindow::setPreviewOpener(std::function<void(ToolWindow*)> open) {
+    s_previewOpener = std::move(open);
+}
+
 ToolWindow::ToolWindow(Services& services, QWidget* parent) : QWidget(parent), m_services(services) {
     setAttribute(Qt::WA_DeleteOnClose);
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (s_previewOpener)
+            s_previewOpener(this);
+    });
 }
 
 ToolWindow::~ToolWindow() {

@@ -66,6 +66,9 @@ public:
     // The objectName of the action button whose outcome is being applied (read it in a slot of
     // outcomeApplied); empty for an outcome of a control's own reaction.
     const QString& appliedBy() const { return m_appliedBy; }
+    // What F5 in any tool window does: the program opens its live preview on that window. Nothing
+    // happens until it is set (the command line and most tests).
+    static void setPreviewOpener(std::function<void(ToolWindow*)> open);
 
 signals:
     void closed();

@@ -5,6 +5,8 @@
 #include "common/FakeServices.h"
 #include "framework/ui/ToolWindow.h"
 #include "platform/TestDoubles.h"
+#include "preview/live/LivePreview.h"
+#include "preview/live/LivePreviewWindow.h"
 #include "ui_MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -151,10 +153,26 @@ TEST_F(MainWindowTest, TilesOpenOneWindowPerToolAndRaiseIt) {
     EXPECT_EQ(window->launcher().openWindow(u"通用全屏代码按钮"), first);
     EXPECT_FALSE(first->isMinimized());
 
-    // Tiles that open nothing do nothing.
+    // The live preview's tile opens it, not as a tool.
     click(ui().第二页按钮);
+    EXPECT_EQ(tile(u"更多正在开发中按钮")->text(), u"实时预览"_qs);
     click(tile(u"更多正在开发中按钮"));
     EXPECT_EQ(window->launcher().openWindow(u"更多正在开发中按钮"), nullptr);
+    ASSERT_NE(window->livePreviewWindow(), nullptr);
+    EXPECT_EQ(window->livePreviewWindow()->windowTitle(), u"实时预览"_qs);
+    EXPECT_TRUE(window->livePreviewWindow()->isVisible());
+    EXPECT_EQ(window->livePreviewWindow()->preview().followed(), first); // the tool window used last
+    // F5 in a tool window opens it on that window, also while the main window is hidden in the tray.
+    window->livePreviewWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->livePreviewWindow(), nullptr);
+    window->hide();
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QTest::keyClick(first, Qt::Key_F5);
+    ASSERT_NE(window->livePreviewWindow(), nullptr);
+    EXPECT_EQ(window->livePreviewWindow()->preview().followed(), first);
+    window->livePreviewWindow()->close();
 }
 
 TEST_F(MainWindowTest, ClosingAToolThatAsksForItShowsTheMainWindow) {
@@ -200,6 +218,7 @@ TEST_F(MainWindowTest, TrayMenu) {
     for (QAction* a : window->trayMenu()->actions())
         items.append(a->text());
     EXPECT_EQ(items, QStringList({u"软件帮助"_qs, u"访问官网"_qs, u"代码历史"_qs, u"显示软件"_qs, u"隐藏软件"_qs,
+                                  u"实时预览"_qs,
                                   u"退出软件"_qs}));
     QSignalSpy help(window.get(), &app::MainWindow::helpRequested);
     QSignalSpy quit(window.get(), &app::MainWindow::quitRequested);
@@ -219,6 +238,10 @@ TEST_F(MainWindowTest, TrayMenu) {
     trigger(u"显示软件"_qs);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+    trigger(u"实时预览"_qs);
+    ASSERT_NE(window->livePreviewWindow(), nullptr);
+    EXPECT_TRUE(window->livePreviewWindow()->isVisible());
+    window->livePreviewWindow()->close();
     trigger(u"退出软件"_qs);
     EXPECT_EQ(quit.count(), 1);
     EXPECT_TRUE(messages.messages.isEmpty());

@@ -26,6 +26,7 @@ ls "$prefix"/share/icons/hicolor/*/apps/vorlik.* > /dev/null 2>&1 || fail "no ic
 # The browser engine is a module the program opens once its window is up: installed, not linked.
 [ -n "$(find "$prefix/lib" -path '*/vorlik/vorlik-web.so')" ] || fail "no web engine module"
 if readelf -d "$prefix/bin/vorlik" | grep -q 'NEEDED.*WebEngine'; then fail "vorlik links the browser engine"; fi
+if readelf -d "$prefix/bin/vorlik-cli" | grep -q 'NEEDED.*WebEngine'; then fail "vorlik-cli links the browser engine"; fi
 [ -e "$prefix/share/vorlik-template-server/content/data" ] && fail "the counter folder was installed"
 if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$prefix/share/applications/com.vorlik.Assistant.desktop" || fail "desktop entry"
@@ -34,6 +35,10 @@ fi
 export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
 tools=$("$prefix/bin/vorlik-cli" list) || fail "installed vorlik-cli list"
 grep -q '^通用全屏代码' <<< "$tools" || fail "installed vorlik-cli list: $tools"
+# `preview` opens the installed engine module to draw its picture.
+"$prefix/bin/vorlik-cli" preview 通用全屏代码 宽度编辑框1=950 高度编辑框2=100 '全屏代码内容编辑框=<p>x</p>' \
+    --png "$home/preview.png" || fail "installed vorlik-cli preview"
+[ "$(head -c 8 "$home/preview.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "installed vorlik-cli preview wrote no PNG"
 
 "$prefix/bin/vorlik-template-server" --host 127.0.0.1 --port 0 > "$home/server.out" 2>&1 &
 server_pid=$!

@@ -1,0 +1,171 @@
+// The preview page in a real engine (offscreen), driven directly: the widget script plays the shop's
+// widgets from the snippet's own settings, the seller's scripts do not run, links never take the page away.
+#include "framework/Gbk.h"
+#include "preview/live/PreviewDocument.h"
+#include "preview/live/PreviewPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+using namespace vorlik;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+QVariant js(QWebEnginePage& page, const QString& code) {
+    QVariant result;
+    bool done = false;
+    page.runJavaScript(code, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return done; })) << code.toStdString();
+    return result;
+}
+
+QString serverTemplate(const char* name) {
+    QFile file(QStringLiteral(VORLIK_SOURCE_DIR "/server/content/ruanjian/1.9/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return gbk::decode(file.readAll());
+}
+
+QString bundledTemplate(const char* name) {
+    QFile file(QStringLiteral(VORLIK_SOURCE_DIR "/templates/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return gbk::decode(file.readAll());
+}
+
+class PreviewPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(1010, 700);
+        page = new preview::PreviewPage([this](const QUrl& address) { opened.append(address.toString()); }, &view);
+        view.setPage(page);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    void show(const QString& snippet) {
+        QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        page->showDocument(preview::previewDocument(snippet, 950), preview::previewBaseUrl());
+        ASSERT_TRUE(loaded.wait(30000));
+        ASSERT_TRUE(loaded.first().first().toBool());
+    }
+
+    QWebEngineView view;
+    preview::PreviewPage* page = nullptr;
+    QStringList opened; // links handed to the browser
+};
+
+TEST_F(PreviewPageTest, CarouselTurnsAfterItsIntervalAndAnswersItsArrows) {
+    QString snippet = serverTemplate("lunbo3_fangxing.txt");
+    snippet.replace(u"时间"_qs, u"1"_qs).replace(u"速度"_qs, u"0.2"_qs).replace(u"宽度"_qs, u"950"_qs).replace(u"高度"_qs, u"300"_qs);
+    ASSERT_NO_FATAL_FAILURE(show(snippet));
+    const QString index = u"document.querySelector('[data-widget-config]').getAttribute('data-preview-index')"_qs;
+    EXPECT_EQ(js(*page, index).toString(), u"0"_qs);
+    EXPECT_TRUE(waitUntil([&] { return js(*page, index).toString() == u"1"; }));
+    EXPECT_TRUE(js(*page, u"document.querySelectorAll('.vorlik_lunbo_nav li')[1].className"_qs).toString().contains(u"vorlik_lunbo_on"));
+    // The arrows turn it too.
+    js(*page, u"document.querySelector('.vorlik_lunbo_prev').click()"_qs);
+    EXPECT_NE(js(*page, index).toString(), u"1"_qs);
+}
+
+TEST_F(PreviewPageTest, PopupShowsOnHoverBesideItsTriggerAtItsOffset) {
+    QString snippet = bundledTemplate("tanchuceng.txt");
+    snippet.replace(u"弹出层CLASS"_qs, u"pop7"_qs)
+        .replace(u"触点对齐"_qs, u"tr"_qs)
+        .replace(u"弹出对齐"_qs, u"tl"_qs)
+        .replace(u"X轴"_qs, u"10"_qs)
+        .replace(u"Y轴"_qs, u"5"_qs)
+        .replace(u"图片宽度"_qs, u"100"_qs)
+        .replace(u"图片高度"_qs, u"80"_qs)
+        .replace(u"触发点图片"_qs, u"data:,"_qs)
+        .replace(u"弹出层内容"_qs, u"<div style=\"width:200px;height:60px\">内容</div>"_qs);
+    ASSERT_NO_FATAL_FAILURE(show(snippet));
+    const QString popup = u"document.querySelector('.J_TWidget')"_qs;
+    EXPECT_EQ(js(*page, popup + u".style.display"_qs).toString(), u"none"_qs);
+    js(*page, u"document.querySelector('.pop7').dispatchEvent(new MouseEvent('mouseenter'))"_qs);
+    EXPECT_EQ(js(*page, popup + u".style.display"_qs).toString(), u"block"_qs);
+    const QVariantList where =
+        js(*page, u"(function(){var t=document.querySelector('.pop7').getBoundingClientRect(),p="_qs + popup +
+                      u".getBoundingClientRect();return [p.left-t.right,p.top-t.top];})()"_qs)
+            .toList();
+    ASSERT_EQ(where.size(), 2);
+    EXPECT_DOUBLE_EQ(where[0].toDouble(), 10);
+    EXPECT_DOUBLE_EQ(where[1].toDouble(), 5);
+    js(*page, u"document.querySelector('.pop7').dispatchEvent(new MouseEvent('mouseleave'))"_qs);
+    EXPECT_TRUE(waitUntil([&] { return js(*page, popup + u".style.display"_qs).toString() == u"none"; }));
+}
+
+TEST_F(PreviewPageTest, CountdownCountsAndTheSellersScriptsDoNotRun) {
+    QString snippet = bundledTemplate("daojishi.txt");
+    snippet.replace(u"年-月-日 时:分:秒"_qs, u"2099-1-1 0:0:0"_qs).replace(u"背景图片"_qs, QString());
+    snippet += u"<script>document.title='ran';</script><img src=\"data:,\" onerror=\"document.title='handler ran'\">"
+               u"<a id=\"js\" href=\"javascript:document.title='link ran'\">x</a>"_qs;
+    ASSERT_NO_FATAL_FAILURE(show(snippet));
+    const QString seconds = u"document.querySelector('.ks-s').textContent"_qs;
+    const QString first = js(*page, seconds).toString();
+    EXPECT_NE(first, u"00"_qs); // the widget script ran
+    EXPECT_TRUE(waitUntil([&] { return js(*page, seconds).toString() != first; }));
+    EXPECT_EQ(js(*page, u"document.querySelector('.ks-d').textContent.length >= 2"_qs).toBool(), true);
+    js(*page, u"document.getElementById('js').click()"_qs);
+    EXPECT_EQ(js(*page, u"document.title"_qs).toString(), u"店铺首页 - 效果预览"_qs);
+}
+
+// Tabs switch when the mouse comes over a trigger, and stand still otherwise.
+TEST_F(PreviewPageTest, TabsSwitchOnHover) {
+    ASSERT_NO_FATAL_FAILURE(show(
+        u"<div class=\"J_TWidget\" data-widget-type=\"Tabs\" data-widget-config=\"{'navCls':'t-nav','contentCls':'t-body',"
+        u"'activeTriggerCls':'on'}\"><ul class=\"t-nav\"><li>一</li><li>二</li></ul>"
+        u"<div class=\"t-body\"><div id=\"p1\">甲</div><div id=\"p2\">乙</div></div></div>"_qs));
+    const QString shown = u"[document.getElementById('p1').style.display, document.getElementById('p2').style.display]"_qs;
+    EXPECT_EQ(js(*page, shown).toStringList(), QStringList({QString(), u"none"_qs}));
+    js(*page, u"document.querySelectorAll('.t-nav li')[1].dispatchEvent(new MouseEvent('mouseenter'))"_qs);
+    EXPECT_EQ(js(*page, shown).toStringList(), QStringList({u"none"_qs, QString()}));
+    EXPECT_TRUE(js(*page, u"document.querySelectorAll('.t-nav li')[1].classList.contains('on')"_qs).toBool());
+}
+
+// A marquee (the image-and-text scroller's) scrolls on its own: the engine plays the element itself.
+TEST_F(PreviewPageTest, MarqueeScrolls) {
+    ASSERT_NO_FATAL_FAILURE(show(u"<marquee width=\"600\" height=\"40\" loop=\"-1\" scrollamount=\"6\" direction=\"left\" "
+                                 u"behavior=\"scroll\"><span id=\"s\">滚动的文字</span></marquee>"_qs));
+    const QString left = u"document.getElementById('s').getBoundingClientRect().left"_qs;
+    const double first = js(*page, left).toDouble();
+    EXPECT_TRUE(waitUntil([&] { return js(*page, left).toDouble() != first; }));
+}
+
+// A floated snippet (a pop-up's trigger) stays inside its module: the next module does not slide under
+// it and take the mouse away from the trigger.
+TEST_F(PreviewPageTest, AModuleHoldsWhatFloatsInIt) {
+    ASSERT_NO_FATAL_FAILURE(show(u"<div style=\"float:left;width:200px;height:300px\"><img src=\"data:,\"></div>"_qs));
+    EXPECT_GE(js(*page, u"document.querySelector('.skin-box-bd').getBoundingClientRect().height"_qs).toDouble(), 300);
+}
+
+TEST_F(PreviewPageTest, LinksOpenInTheBrowserAndNeverTakeThePageAway) {
+    ASSERT_NO_FATAL_FAILURE(show(u"<a id=\"a\" href=\"https://item.taobao.com/item.htm?id=1\">一</a>"
+                                 u"<a id=\"b\" target=\"_blank\" href=\"https://shop.taobao.com/\">二</a>"
+                                 u"<a id=\"c\" href=\"file:///etc/passwd\">三</a>"_qs));
+    const QUrl shown = page->url();
+    for (const char* id : {"a", "b", "c"})
+        js(*page, u"document.getElementById('"_qs + QLatin1String(id) + u"').click()"_qs);
+    EXPECT_TRUE(waitUntil([&] { return opened.size() >= 2; }));
+    EXPECT_EQ(opened, QStringList({u"https://item.taobao.com/item.htm?id=1"_qs, u"https://shop.taobao.com/"_qs}));
+    EXPECT_EQ(page->url(), shown);
+    EXPECT_EQ(js(*page, u"!!document.getElementById('a')"_qs).toBool(), true);
+}
+
+} // namespace
