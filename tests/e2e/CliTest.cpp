@@ -89,7 +89,7 @@ TEST(Cli, RefusalsAndMistakes) {
         {{u"generate"_qs, u"通用全屏代码"_qs, u"无此控件=1"_qs}, "unknown control"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1"_qs}, "NAME=VALUE"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=@/no/such/file"_qs}, "cannot read"},
-        {{u"generate"_qs, u"更多正在开发中"_qs}, "opens no tool"},
+        {{u"generate"_qs, u"实时预览"_qs}, "opens no tool"},
         {{u"frobnicate"_qs}, "unknown command"},
         {{u"generate"_qs, u"通用全屏代码"_qs, u"--button"_qs, u"清除代码按钮2"_qs},
          "unknown button: 清除代码按钮2\nvorlik-cli: buttons: 点击生成按钮1"},
