@@ -3,6 +3,8 @@
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "app/ToolLauncher.h"
+#include "history/HistoryWindow.h"
+#include "preview/live/LivePreviewWindow.h"
 #include "app/UpdateWindow.h"
 #include "common/FakeServices.h"
 #include "framework/ui/Fit.h"
@@ -141,6 +143,12 @@ TEST_F(EveryWindow, ShowsEveryTextWhole) {
     app::MainWindow main(services);
     main.show();
     EXPECT_THAT(clippedOnEveryPage(&main), IsEmpty()) << "main window";
+    history::HistoryWindow history(folder.filePath(u"历史.db"_qs), {}, {});
+    history.show();
+    EXPECT_THAT(clippedOnEveryPage(&history), IsEmpty()) << "history";
+    preview::LivePreviewWindow livePreview(services);
+    livePreview.show();
+    EXPECT_THAT(clippedOnEveryPage(&livePreview), IsEmpty()) << "live preview";
 }
 
 // Windows sized from an outer size are fitted; the ones a layout gives whole (frameless, or a client

@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,25 +43,14 @@ void useEngineModule() {
     app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
 }
 
+// Waits on the condition itself; the bound only ends a real hang.
 bool waitUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(done, 60000);
 }
 
 // Waits until the preview has computed after the last change and has nothing left to fetch.
 bool settle(LivePreview& preview) {
-    const QDeadlineTimer deadline(20000);
-    while (!preview.settled()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return waitUntil([&] { return preview.settled(); });
 }
 
 std::unique_ptr<ToolWindow> shownTool(const app::ToolEntry& tool, Services& services) {

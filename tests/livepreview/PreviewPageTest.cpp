@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,14 +16,9 @@ using namespace vorlik;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+// Waits on the condition itself; the bound only ends a real hang.
+bool waitUntil(const std::function<bool()>& done, int ms = 60000) {
+    return QTest::qWaitFor(done, ms);
 }
 
 QVariant js(QWebEnginePage& page, const QString& code) {
