@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/Fetching.h"
 #include "framework/FormState.h"
 #include "framework/Outcome.h"
 
+#include <QAbstractButton>
 #include <QWidget>
-
-class QAbstractButton;
 
 #include <functional>
 #include <map>
@@ -19,10 +19,11 @@ class Services;
 // Base of every tool window: reads its named controls into a FormState, applies a tool's Outcome,
 // runs slow (network) work off the UI thread, and tells its opener when it closes.
 //
-// A window registers its action buttons (generate, copy) with connectGenerate() or connectAction();
-// an action must end in apply() or runInBackground(), never in a message box or clipboard write of
-// its own. `vorlik-cli` then drives the window like a seller: enter() sets controls, an action button
-// is clicked, pendingWork() is waited for, and outcomeApplied() says what reached the clipboard.
+// A window registers its action buttons (generate, copy) with connectGenerate(), connectFetching() or
+// connectAction(); an action must end in apply() or runInBackground(), never in a message box or
+// clipboard write of its own. `vorlik-cli` then drives the window like a seller: enter() sets
+// controls, an action button is clicked, pendingWork() is waited for, and outcomeApplied() says what
+// reached the clipboard.
 class ToolWindow : public QWidget {
     Q_OBJECT
 public:
@@ -47,8 +48,9 @@ public:
     // Jobs started by runInBackground whose outcome has not been applied yet.
     int pendingWork() const { return int(m_work.size()); }
 
-    // The tool's main action on a given form state, without touching the window; what
-    // `vorlik-cli generate` runs. Tools without one return nothing.
+    // The tool's main action on a given form state, without touching the window (it may block while
+    // fetching); what the live preview draws and the history's restore learns from. The command line
+    // clicks the action buttons instead. Tools without one return nothing.
     virtual std::optional<Outcome> generate(const FormState& state);
 
     // Shows the outcome's messages (modal), then sets fields, clipboard, focus as it says; then
@@ -84,6 +86,17 @@ protected:
     // Registers `button` as an action button and connects its click to `action`, which must end in
     // apply() or runInBackground().
     void connectAction(QAbstractButton* button, std::function<void()> action);
+    // Registers `button` as the action button of a fetching tool: each click is startFetching(tool).
+    template <FetchingTool Tool> void connectFetching(QAbstractButton* button, Tool tool);
+    // One click of a fetching tool: its check answers here at once (a refusal starts no work); otherwise
+    // a copy of the tool runs on a worker with runInBackground, `button` off until its outcome is applied.
+    // True when the work started. For a tool made at the click (one that draws something then), from
+    // inside a connectAction.
+    template <FetchingTool Tool> bool startFetching(const Tool& tool, QAbstractButton* button);
+    // The same click in one piece, blocking while it fetches: what generate(state) overrides return.
+    template <FetchingTool Tool> Outcome fetchNow(const Tool& tool, const FormState& state) {
+        return vorlik::fetchNow(tool, state, m_services);
+    }
 
 private:
     Services& m_services;
@@ -93,6 +106,20 @@ private:
     QString m_runningAction; // the action button whose click is being handled
     QString m_appliedBy;
 };
+
+template <FetchingTool Tool> void ToolWindow::connectFetching(QAbstractButton* button, Tool tool) {
+    connectAction(button, [this, button, tool = std::move(tool)] { startFetching(tool, button); });
+}
+
+template <FetchingTool Tool> bool ToolWindow::startFetching(const Tool& tool, QAbstractButton* button) {
+    const FormState state = formState();
+    if (std::optional<Outcome> answer = tool.check(state)) {
+        apply(*answer);
+        return false;
+    }
+    runInBackground([tool, state, &services = m_services] { return tool.run(state, services); }, button);
+    return true;
+}
 
 // Applies `outcome` to the controls of `window`, found by objectName.
 void applyOutcome(QWidget* window, const Outcome& outcome);

@@ -1,6 +1,7 @@
 #include "generators/effects/Carousel.h"
 
 #include "framework/Gbk.h"
+#include "framework/Services.h"
 #include "framework/Templates.h"
 #include "framework/Text.h"
 #include "generators/effects/ScriptNumber.h"
@@ -149,6 +150,10 @@ QString Carousel::fixedLayerBlock(const FormState& form) {
                   {QStringLiteral("margin-left"), QStringLiteral("margin-right")}};
     words.append({QStringLiteral("固定层内容"), form.text(kFixedContent)});
     return text::fill(templates::load(QStringLiteral("lunbo_gudingceng.txt")), words);
+}
+
+Outcome Carousel::run(const FormState& form, Services& services) const {
+    return fill(form, services.remoteText(templatePath(form)));
 }
 
 Outcome Carousel::fill(const FormState& form, QString code) const {

@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace vorlik {
+class Services;
+}
+
 namespace vorlik::effects {
 
 // An image carousel of two to five slides on the shop page's own Carousel widget, with square-block or
@@ -26,6 +30,8 @@ public:
     QString templatePath(const FormState& form) const;
     // Fills a fetched template; an empty one means the fetch failed and nothing is delivered.
     Outcome fill(const FormState& form, QString code) const;
+    // Fetches the template and fills it, for a form that check() let through; blocks while fetching.
+    Outcome run(const FormState& form, Services& services) const;
 
     // The fixed layer's block, built from its template as the form says.
     static QString fixedLayerBlock(const FormState& form);

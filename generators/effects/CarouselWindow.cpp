@@ -1,9 +1,8 @@
 #include "generators/effects/CarouselWindow.h"
 
 #include "framework/ui/Behaviours.h"
-#include "generators/effects/RemoteGeneration.h"
-#include "platform/Paths.h"
 #include "framework/ui/Fit.h"
+#include "platform/Paths.h"
 #include "ui_CarouselWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -42,7 +41,7 @@ CarouselWindow::CarouselWindow(Services& services, const QString& dataDir, QWidg
         if (ui->固定层选择框1->isChecked())
             ui->固定层高度编辑框->setText(height);
     });
-    connectAction(ui->点击生成轮播按钮1, [this] { generateInBackground(*this, m_tool, ui->点击生成轮播按钮1); });
+    connectFetching(ui->点击生成轮播按钮1, m_tool);
     connect(ui->清空轮播代码按钮, &QPushButton::clicked, this, &CarouselWindow::clear);
     connect(ui->轮播保存数据按钮, &QPushButton::clicked, this, [this] {
         applyDataOutcome(carousel_data::save(formState(), m_dataDir), ui->轮播保存数据按钮, QStringLiteral("保存数据"));
@@ -56,7 +55,7 @@ CarouselWindow::CarouselWindow(Services& services, const QString& dataDir, QWidg
 CarouselWindow::~CarouselWindow() = default;
 
 std::optional<Outcome> CarouselWindow::generate(const FormState& state) {
-    return generateNow(m_tool, state, services());
+    return fetchNow(m_tool, state);
 }
 
 void CarouselWindow::switchFixedLayer(bool on) {

@@ -1,5 +1,6 @@
 #include "generators/effects/MouseSlideView.h"
 
+#include "framework/Services.h"
 #include "framework/Text.h"
 
 #include <cmath>
@@ -22,6 +23,10 @@ std::optional<Outcome> MouseSlideView::check(const FormState& form) const {
         if (form.text(numbered(u"角度图片地址编辑框", i)).isEmpty())
             return Outcome::refuse(numbered(u"请输入图片地址", i), numbered(u"角度图片地址编辑框", i));
     return std::nullopt;
+}
+
+Outcome MouseSlideView::run(const FormState& form, Services& services) const {
+    return fill(form, services.remoteText(kTemplatePath));
 }
 
 Outcome MouseSlideView::fill(const FormState& form, QString code) const {

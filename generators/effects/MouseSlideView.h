@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace vorlik {
+class Services;
+}
+
 namespace vorlik::effects {
 
 // Seven pictures of one object in one frame; moving the mouse across it turns the object.
@@ -15,6 +19,8 @@ public:
     std::optional<Outcome> check(const FormState& form) const;
     QString templatePath(const FormState&) const { return kTemplatePath; }
     Outcome fill(const FormState& form, QString code) const;
+    // Fetches the template and fills it, for a form that check() let through; blocks while fetching.
+    Outcome run(const FormState& form, Services& services) const;
 };
 
 } // namespace vorlik::effects

@@ -1,7 +1,6 @@
 #include "generators/effects/MouseSlideViewWindow.h"
 
 #include "framework/ui/Behaviours.h"
-#include "generators/effects/RemoteGeneration.h"
 #include "framework/ui/Fit.h"
 #include "ui_MouseSlideViewWindow.h"
 #include "vorlik/BuildConfig.h"
@@ -22,15 +21,14 @@ MouseSlideViewWindow::MouseSlideViewWindow(Services& services, QWidget* parent)
     behaviour::selectAllOnClick(ui->视图高度编辑框);
     behaviour::selectAllOnClick(ui->视图链接地址编辑框);
     behaviour::linkLabel(ui->透明标签1, host + QStringLiteral("/imgextra/vorlik/shuhua_yanshi.gif"));
-    connectAction(ui->点击生成鼠滑旋转视图按钮,
-                  [this] { generateInBackground(*this, m_tool, ui->点击生成鼠滑旋转视图按钮); });
+    connectFetching(ui->点击生成鼠滑旋转视图按钮, m_tool);
     ui->视图高度编辑框->setFocus();
 }
 
 MouseSlideViewWindow::~MouseSlideViewWindow() = default;
 
 std::optional<Outcome> MouseSlideViewWindow::generate(const FormState& state) {
-    return generateNow(m_tool, state, services());
+    return fetchNow(m_tool, state);
 }
 
 } // namespace vorlik::effects

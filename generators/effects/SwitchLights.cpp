@@ -1,5 +1,6 @@
 #include "generators/effects/SwitchLights.h"
 
+#include "framework/Fetching.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
 
@@ -92,11 +93,16 @@ std::uint32_t SwitchLights::nextSeed(const Services& services) {
     return services.tickCount() + 7919u * m_draws++;
 }
 
+SwitchLights::Drawn SwitchLights::draw(const Services& services) {
+    return {*this, nextSeed(services)};
+}
+
+Outcome SwitchLights::Drawn::run(const FormState& form, Services& services) const {
+    return tool.fill(form, services.remoteText(tool.templatePath(form)), seed);
+}
+
 Outcome SwitchLights::generate(const FormState& form, Services& services) {
-    const std::uint32_t seed = nextSeed(services);
-    if (auto refusal = check(form))
-        return *refusal;
-    return fill(form, services.remoteText(templatePath(form)), seed);
+    return fetchNow(draw(services), form, services);
 }
 
 } // namespace vorlik::effects

@@ -35,11 +35,23 @@ public:
 
     // A seed from the clock that differs between clicks even within one tick.
     std::uint32_t nextSeed(const Services& services);
+    // One generation with its seed drawn now: a click draws before the checks, refused or not.
+    struct Drawn;
+    Drawn draw(const Services& services);
     // Checks, fetch and filling in one piece (blocks while fetching).
     Outcome generate(const FormState& form, Services& services);
 
 private:
     std::uint32_t m_draws = 0;
+};
+
+struct SwitchLights::Drawn {
+    SwitchLights tool;
+    std::uint32_t seed;
+
+    std::optional<Outcome> check(const FormState& form) const { return tool.check(form); }
+    // Fetches the layout's template and fills it, for a form that check() let through.
+    Outcome run(const FormState& form, Services& services) const;
 };
 
 } // namespace vorlik::effects

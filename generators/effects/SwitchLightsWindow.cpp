@@ -22,27 +22,14 @@ SwitchLightsWindow::SwitchLightsWindow(Services& services, QWidget* parent)
         behaviour::selectAllOnClick(findChild<QLineEdit*>(QStringLiteral("开关图片地址编辑框") + QString::number(i)));
         behaviour::selectAllOnClick(findChild<QLineEdit*>(QStringLiteral("开关链接地址编辑框") + QString::number(i)));
     }
-    connectAction(ui->点击生成开头灯按钮1, [this] { startGeneration(); });
+    connectAction(ui->点击生成开头灯按钮1,
+                  [this] { startFetching(m_tool.draw(ToolWindow::services()), ui->点击生成开头灯按钮1); });
 }
 
 SwitchLightsWindow::~SwitchLightsWindow() = default;
 
 std::optional<Outcome> SwitchLightsWindow::generate(const FormState& state) {
     return m_tool.generate(state, services());
-}
-
-void SwitchLightsWindow::startGeneration() {
-    const FormState state = formState();
-    const std::uint32_t seed = m_tool.nextSeed(services()); // drawn at the click, before the checks
-    if (auto refusal = m_tool.check(state)) {
-        apply(*refusal);
-        return;
-    }
-    runInBackground(
-        [tool = m_tool, state, seed, &services = services()] {
-            return tool.fill(state, services.remoteText(tool.templatePath(state)), seed);
-        },
-        ui->点击生成开头灯按钮1);
 }
 
 } // namespace vorlik::effects

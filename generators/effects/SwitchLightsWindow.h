@@ -20,8 +20,6 @@ public:
     std::optional<Outcome> generate(const FormState& state) override;
 
 private:
-    void startGeneration();
-
     std::unique_ptr<Ui::SwitchLightsWindow> ui;
     SwitchLights m_tool;
 };

@@ -1,5 +1,6 @@
 #include "generators/effects/UpDownFloat.h"
 
+#include "framework/Services.h"
 #include "framework/Text.h"
 #include "generators/effects/ScriptNumber.h"
 
@@ -31,6 +32,10 @@ std::optional<Outcome> UpDownFloat::check(const FormState& form) const {
         if (form.text(numbered(u"浮动链接地址编辑框", i)).isEmpty())
             return Outcome::refuse(numbered(u"请输入链接地址", i), numbered(u"浮动链接地址编辑框", i));
     return std::nullopt;
+}
+
+Outcome UpDownFloat::run(const FormState& form, Services& services) const {
+    return fill(form, services.remoteText(kTemplatePath));
 }
 
 Outcome UpDownFloat::fill(const FormState& form, QString code) const {

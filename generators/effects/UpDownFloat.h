@@ -21,6 +21,8 @@ public:
     QString templatePath(const FormState&) const { return kTemplatePath; }
     // Fills a fetched template; an empty one means the fetch failed and nothing is delivered.
     Outcome fill(const FormState& form, QString code) const;
+    // Fetches the template and fills it, for a form that check() let through; blocks while fetching.
+    Outcome run(const FormState& form, Services& services) const;
 };
 
 } // namespace vorlik::effects

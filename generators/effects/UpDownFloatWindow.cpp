@@ -1,7 +1,6 @@
 #include "generators/effects/UpDownFloatWindow.h"
 
 #include "framework/ui/Behaviours.h"
-#include "generators/effects/RemoteGeneration.h"
 #include "framework/ui/Fit.h"
 #include "ui_UpDownFloatWindow.h"
 #include "vorlik/BuildConfig.h"
@@ -19,13 +18,13 @@ UpDownFloatWindow::UpDownFloatWindow(Services& services, QWidget* parent)
         findChild<QLineEdit*>(QStringLiteral("浮动图片地址编辑框") + QString::number(i))->setText(sample);
     behaviour::linkLabel(ui->透明标签1, QString::fromUtf8(config::kPictureServer) +
                                             QStringLiteral("/imgextra/vorlik/fudong_yanshi.gif"));
-    connectAction(ui->点击生成自动浮动按钮, [this] { generateInBackground(*this, m_tool, ui->点击生成自动浮动按钮); });
+    connectFetching(ui->点击生成自动浮动按钮, m_tool);
 }
 
 UpDownFloatWindow::~UpDownFloatWindow() = default;
 
 std::optional<Outcome> UpDownFloatWindow::generate(const FormState& state) {
-    return generateNow(m_tool, state, services());
+    return fetchNow(m_tool, state);
 }
 
 } // namespace vorlik::effects

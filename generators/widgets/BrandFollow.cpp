@@ -1,5 +1,6 @@
 #include "generators/widgets/BrandFollow.h"
 
+#include "framework/Fetching.h"
 #include "framework/Gbk.h"
 #include "framework/Services.h"
 #include "framework/Templates.h"
@@ -31,10 +32,12 @@ std::optional<Outcome> BrandFollow::check(const FormState& form) const {
     return std::nullopt;
 }
 
-Outcome BrandFollow::generate(const FormState& form, Services& services) const {
-    if (auto refusal = check(form))
-        return *refusal;
+Outcome BrandFollow::run(const FormState& form, Services& services) const {
     return fill(form, services.httpGet(form.text(kAddress)));
+}
+
+Outcome BrandFollow::generate(const FormState& form, Services& services) const {
+    return fetchNow(*this, form, services);
 }
 
 QString BrandFollow::readBrandId(const QString& page) {

@@ -20,7 +20,10 @@ public:
     // The form checks alone: a refusal, or nothing when the page may be fetched.
     std::optional<Outcome> check(const FormState& form) const;
 
-    // The checks, the fetch and the filling; blocks while the page is fetched.
+    // The fetch of the item page and the filling, for a form that check() let through.
+    Outcome run(const FormState& form, Services& services) const;
+
+    // The checks, then run(); blocks while the page is fetched.
     Outcome generate(const FormState& form, Services& services) const;
 
     // Fills the template with the id read from a fetched item page (GBK bytes; empty when the fetch failed).

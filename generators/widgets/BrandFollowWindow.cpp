@@ -18,25 +18,14 @@ BrandFollowWindow::BrandFollowWindow(Services& services, QWidget* parent)
     ui->标签16->setCursor(Qt::PointingHandCursor);
     ui->关注天猫店铺链接1->installEventFilter(this);
     ui->标签16->installEventFilter(this);
-    connectAction(ui->生成关注代码按钮3, [this] { startGeneration(); });
+    connectFetching(ui->生成关注代码按钮3, m_tool);
     connect(ui->清空关注代码按钮1, &QPushButton::clicked, this, &BrandFollowWindow::clear);
 }
 
 BrandFollowWindow::~BrandFollowWindow() = default;
 
 std::optional<Outcome> BrandFollowWindow::generate(const FormState& state) {
-    return m_tool.generate(state, services());
-}
-
-void BrandFollowWindow::startGeneration() {
-    const FormState state = formState();
-    if (auto refusal = m_tool.check(state)) {
-        apply(*refusal);
-        return;
-    }
-    // A slow marketplace must not freeze the window; the button stays off meanwhile.
-    runInBackground([tool = m_tool, state, &services = services()] { return tool.generate(state, services); },
-                    ui->生成关注代码按钮3);
+    return fetchNow(m_tool, state);
 }
 
 void BrandFollowWindow::clear() {

@@ -1,5 +1,6 @@
 #include "generators/widgets/MessageBoard.h"
 
+#include "framework/Fetching.h"
 #include "framework/Gbk.h"
 #include "framework/Services.h"
 #include "framework/Templates.h"
@@ -37,10 +38,12 @@ std::optional<Outcome> MessageBoard::check(const FormState& form) const {
     return std::nullopt;
 }
 
-Outcome MessageBoard::generate(const FormState& form, Services& services) const {
-    if (auto refusal = check(form))
-        return *refusal;
+Outcome MessageBoard::run(const FormState& form, Services& services) const {
     return fill(form, services.httpGet(form.text(kAddress)));
+}
+
+Outcome MessageBoard::generate(const FormState& form, Services& services) const {
+    return fetchNow(*this, form, services);
 }
 
 Outcome MessageBoard::fill(const FormState& form, const QByteArray& bytes) const {

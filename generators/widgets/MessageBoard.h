@@ -22,7 +22,10 @@ public:
 
     std::optional<Outcome> check(const FormState& form) const;
 
-    // The checks, one fetch of the shop page for both ids, and the filling.
+    // One fetch of the shop page for both ids, and the filling, for a form that check() let through.
+    Outcome run(const FormState& form, Services& services) const;
+
+    // The checks, then run(); blocks while the page is fetched.
     Outcome generate(const FormState& form, Services& services) const;
 
     // Fills the template from the shop page (GBK bytes; empty when the fetch failed).

@@ -20,9 +20,6 @@ public:
     std::optional<Outcome> generate(const FormState& state) override;
 
 private:
-    // The checks run here at once; only the page fetch goes to the background.
-    void startGeneration();
-
     std::unique_ptr<Ui::MessageBoardWindow> ui;
     MessageBoard m_tool;
 };

@@ -1,5 +1,6 @@
 #include "generators/widgets/QrFavourites.h"
 
+#include "framework/Fetching.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
 #include "generators/widgets/PageIds.h"
@@ -106,6 +107,10 @@ std::optional<Outcome> QrFavourites::check(const FormState& form, Link link) con
 Outcome QrFavourites::fill(const FormState& form, Link link, const QByteArray& page) const {
     if (auto refusal = check(form, link))
         return *refusal;
+    return filled(form, link, page);
+}
+
+Outcome QrFavourites::filled(const FormState& form, Link link, const QByteArray& page) const {
     const bool tmall = tmallMode(form);
     const QString box = addressBoxOf(link);
     const QString id = isShopLink(link) ? ids::shopId(page) : ids::itemId(page);
@@ -127,10 +132,12 @@ Outcome QrFavourites::fill(const FormState& form, Link link, const QByteArray& p
     return outcome;
 }
 
+Outcome QrFavourites::Copy::run(const FormState& form, Services& services) const {
+    return QrFavourites().filled(form, link, services.httpGet(form.text(addressBoxOf(link))));
+}
+
 Outcome QrFavourites::generate(const FormState& form, Link link, Services& services) const {
-    if (auto refusal = check(form, link))
-        return *refusal;
-    return fill(form, link, services.httpGet(form.text(addressBoxOf(link))));
+    return fetchNow(Copy{link}, form, services);
 }
 
 } // namespace vorlik::widgets

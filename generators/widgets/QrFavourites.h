@@ -30,11 +30,23 @@ public:
     // may be fetched.
     std::optional<Outcome> check(const FormState& form, Link link) const;
 
-    // Fills the link from the fetched page; a page without a readable id is refused.
+    // The checks, then the link filled from the fetched page; a page without a readable id is refused.
     Outcome fill(const FormState& form, Link link, const QByteArray& page) const;
+
+    // The click of one copy button: the checks, then the page fetched and the link filled.
+    struct Copy {
+        Link link;
+
+        std::optional<Outcome> check(const FormState& form) const { return QrFavourites().check(form, link); }
+        // The fetch and the filling, for a form that check() let through.
+        Outcome run(const FormState& form, Services& services) const;
+    };
 
     // The checks, the fetch and the filling; blocks while the page is fetched.
     Outcome generate(const FormState& form, Link link, Services& services) const;
+
+private:
+    Outcome filled(const FormState& form, Link link, const QByteArray& page) const;
 };
 
 } // namespace vorlik::widgets

@@ -13,10 +13,9 @@ QrFavouritesWindow::QrFavouritesWindow(Services& services, QWidget* parent)
     fit::fitHeightToControls(this);
 
     using Link = QrFavourites::Link;
-    for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr}) {
-        auto* button = findChild<QPushButton*>(QrFavourites::buttonOf(link));
-        connectAction(button, [this, link] { copyLink(link); });
-    }
+    // The page is read off the UI thread; the button stays off until its link is ready.
+    for (const Link link : {Link::ShopFavourite, Link::ShopQr, Link::ItemFavourite, Link::ItemQr})
+        connectFetching(findChild<QPushButton*>(QrFavourites::buttonOf(link)), QrFavourites::Copy{link});
     // The two radio buttons exclude each other: one toggle covers both.
     connect(ui->天猫收藏单选框1, &QRadioButton::toggled, this, &QrFavouritesWindow::switchMarket);
     behaviour::selectAllOnClick(ui->收藏二维码店铺编辑框1);
@@ -27,21 +26,7 @@ QrFavouritesWindow::QrFavouritesWindow(Services& services, QWidget* parent)
 QrFavouritesWindow::~QrFavouritesWindow() = default;
 
 std::optional<Outcome> QrFavouritesWindow::generate(const FormState& state) {
-    return m_tool.generate(state, QrFavourites::Link::ShopFavourite, services());
-}
-
-void QrFavouritesWindow::copyLink(QrFavourites::Link link) {
-    const FormState state = formState();
-    if (auto refusal = m_tool.check(state, link)) {
-        apply(*refusal);
-        return;
-    }
-    // The page is read off the UI thread; the button stays off until its link is ready.
-    runInBackground(
-        [tool = m_tool, state, link, &services = services()] {
-            return tool.fill(state, link, services.httpGet(state.text(QrFavourites::addressBoxOf(link))));
-        },
-        findChild<QPushButton*>(QrFavourites::buttonOf(link)));
+    return fetchNow(QrFavourites::Copy{QrFavourites::Link::ShopFavourite}, state);
 }
 
 void QrFavouritesWindow::switchMarket(bool tmall) {

@@ -21,11 +21,9 @@ public:
     std::optional<Outcome> generate(const FormState& state) override;
 
 private:
-    void copyLink(QrFavourites::Link link);
     void switchMarket(bool tmall);
 
     std::unique_ptr<Ui::QrFavouritesWindow> ui;
-    QrFavourites m_tool;
 };
 
 } // namespace vorlik::widgets

@@ -1,5 +1,6 @@
 #include "generators/widgets/SearchBox.h"
 
+#include "framework/Fetching.h"
 #include "framework/Services.h"
 #include "framework/Templates.h"
 #include "framework/Text.h"
@@ -86,6 +87,10 @@ bool SearchBox::needsShopPage(const FormState& form) {
 Outcome SearchBox::fill(const FormState& form, const QByteArray& page) const {
     if (auto refusal = check(form))
         return *refusal;
+    return filled(form, page);
+}
+
+Outcome SearchBox::filled(const FormState& form, const QByteArray& page) const {
     const QString address = form.text(kAddress);
     QString shopId;
     if (isTaobao(address)) {
@@ -117,10 +122,12 @@ Outcome SearchBox::fill(const FormState& form, const QByteArray& page) const {
     return Outcome::deliver(code, QStringLiteral("店铺搜索代码生成并复制成功！"));
 }
 
+Outcome SearchBox::run(const FormState& form, Services& services) const {
+    return filled(form, needsShopPage(form) ? services.httpGet(form.text(kAddress)) : QByteArray());
+}
+
 Outcome SearchBox::generate(const FormState& form, Services& services) const {
-    if (auto refusal = check(form))
-        return *refusal;
-    return fill(form, needsShopPage(form) ? services.httpGet(form.text(kAddress)) : QByteArray());
+    return fetchNow(*this, form, services);
 }
 
 } // namespace vorlik::widgets

@@ -31,11 +31,17 @@ public:
     // Whether the shop's page must be fetched for its id (a Taobao address).
     static bool needsShopPage(const FormState& form);
 
-    // Fills the template; `page` is the shop's page, read only for a Taobao address.
+    // The checks, then the filling; `page` is the shop's page, read only for a Taobao address.
     Outcome fill(const FormState& form, const QByteArray& page) const;
 
-    // The checks, the fetch when one is needed, and the filling; blocks while the page is fetched.
+    // The fetch when one is needed and the filling, for a form that check() let through.
+    Outcome run(const FormState& form, Services& services) const;
+
+    // The checks, then run(); blocks while the page is fetched.
     Outcome generate(const FormState& form, Services& services) const;
+
+private:
+    Outcome filled(const FormState& form, const QByteArray& page) const;
 };
 
 } // namespace vorlik::widgets

@@ -27,7 +27,8 @@ SearchBoxWindow::SearchBoxWindow(Services& services, QWidget* parent)
     });
     connect(ui->搜索框图片编辑框, &QLineEdit::textChanged, this, &SearchBoxWindow::pictureChanged);
     connect(&m_picture, &PictureLoader::stateChanged, this, &SearchBoxWindow::showPicture);
-    connectAction(ui->生成搜索框按钮, [this] { startGeneration(); });
+    // Only a Taobao shop's page is read; the window stays usable meanwhile, the button off.
+    connectFetching(ui->生成搜索框按钮, m_tool);
     connect(ui->生成搜索框按钮1, &QPushButton::clicked, this, &SearchBoxWindow::reset);
     ui->搜索框整体宽度编辑框->setFocus();
 }
@@ -35,24 +36,13 @@ SearchBoxWindow::SearchBoxWindow(Services& services, QWidget* parent)
 SearchBoxWindow::~SearchBoxWindow() = default;
 
 std::optional<Outcome> SearchBoxWindow::generate(const FormState& state) {
-    return m_tool.generate(state, services());
+    return fetchNow(m_tool, state);
 }
 
 void SearchBoxWindow::showEvent(QShowEvent* event) {
     ToolWindow::showEvent(event);
     if (std::exchange(m_pictureStale, false))
         m_picture.load(ui->搜索框图片编辑框->text());
-}
-
-void SearchBoxWindow::startGeneration() {
-    const FormState state = formState();
-    if (auto refusal = m_tool.check(state)) {
-        apply(*refusal);
-        return;
-    }
-    // Only a Taobao shop's page is read; the window stays usable meanwhile, the button off.
-    runInBackground([tool = m_tool, state, &services = services()] { return tool.generate(state, services); },
-                    ui->生成搜索框按钮);
 }
 
 void SearchBoxWindow::recomputeButtonWidth() {

@@ -27,7 +27,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void startGeneration();
     void recomputeButtonWidth();
     void pictureChanged(const QString& address);
     void showPicture(PictureLoader::State state);
