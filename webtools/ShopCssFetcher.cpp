@@ -1,5 +1,6 @@
 #include "webtools/ShopCssFetcher.h"
 
+#include "framework/Fetching.h"
 #include "framework/Gbk.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
@@ -38,8 +39,10 @@ std::optional<Outcome> ShopCssFetcher::check(const FormState& form) const {
 }
 
 Outcome ShopCssFetcher::fetch(const FormState& form, Services& services) const {
-    if (auto refusal = check(form))
-        return *refusal;
+    return fetchNow(*this, form, services);
+}
+
+Outcome ShopCssFetcher::run(const FormState& form, Services& services) const {
     const Services::Fetched home = services.fetch(form.text(kAddress));
     // An error page is no shop page: reading badges and links out of it would only mislead.
     if (!home.succeeded() || home.body.isEmpty())

@@ -34,7 +34,10 @@ public:
     // The form check alone: a refusal, or nothing when the fetch may start.
     std::optional<Outcome> check(const FormState& form) const;
 
-    // The check, both fetches and the reading; blocks while fetching.
+    // Both fetches and the reading, for a form that check() let through; blocks while fetching.
+    Outcome run(const FormState& form, Services& services) const;
+
+    // The check, then run().
     Outcome fetch(const FormState& form, Services& services) const;
 
 private:

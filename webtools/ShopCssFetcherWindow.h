@@ -20,9 +20,6 @@ public:
     std::optional<Outcome> generate(const FormState& state) override;
 
 private:
-    // The check runs here at once; both fetches go to the background.
-    void start();
-
     std::unique_ptr<Ui::ShopCssFetcherWindow> ui;
     ShopCssFetcher m_tool;
 };

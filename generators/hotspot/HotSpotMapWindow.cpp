@@ -58,6 +58,35 @@ void place(Area& a, const QRect& r) {
 
 } // namespace
 
+// A click on 生成热区代码. The code is made at once unless the picture the form names is still on its
+// way: then its size is read from a fetch of its own, so that the copied code never waits on the
+// preview and never carries another picture's size. Only check() looks at the window; run() goes to a
+// worker and uses the tool and the services alone.
+struct HotSpotMapWindow::SizedGeneration {
+    HotSpotMapWindow* window;
+    std::shared_ptr<HotSpotMap> tool;
+
+    std::optional<Outcome> check(const FormState& form) const {
+        const PictureLoader& loader = window->m_loader;
+        const auto address = HotSpotMap::webAddress(form.text(HotSpotMap::kPicture));
+        if (address && loader.state() == PictureLoader::State::Loading && loader.address() == *address)
+            return std::nullopt;
+        return window->generate(form);
+    }
+
+    Outcome run(FormState form, Services& services) const {
+        QByteArray bytes = services.comHttpGet(*HotSpotMap::webAddress(form.text(HotSpotMap::kPicture)));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize size = QImageReader(&buffer).size();
+        if (size.isValid() && !size.isEmpty()) {
+            form.setText(HotSpotMap::kWidth, QString::number(size.width()));
+            form.setText(HotSpotMap::kHeight, QString::number(size.height()));
+        }
+        return tool->generate(form, services);
+    }
+};
+
 HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::HotSpotMapWindow>()), m_loader(services) {
     ui->setupUi(this);
@@ -141,7 +170,7 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     connect(ui->导入热区代码编辑框, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::importCode);
     connect(ui->热区数据, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::areasTextChanged);
     connect(this, &ToolWindow::outcomeApplied, this, &HotSpotMapWindow::afterOutcome);
-    connectAction(ui->生成热区代码按钮, [this] { generateAndCopy(); });
+    connectAction(ui->生成热区代码按钮, [this] { startFetching(SizedGeneration{this, m_tool}, ui->生成热区代码按钮); });
 
     refresh();
     ui->图片地址->setFocus();
@@ -363,31 +392,6 @@ FormState HotSpotMapWindow::withPictureSize(FormState state) const {
 
 std::optional<Outcome> HotSpotMapWindow::generate(const FormState& state) {
     return m_tool->generate(withPictureSize(state), services());
-}
-
-void HotSpotMapWindow::generateAndCopy() {
-    FormState state = formState();
-    const auto address = HotSpotMap::webAddress(state.text(HotSpotMap::kPicture));
-    if (!address || m_loader.state() != PictureLoader::State::Loading || m_loader.address() != *address) {
-        apply(*generate(state));
-        return;
-    }
-    // The picture is still on its way: its size is read from a fetch of its own, so that the copied
-    // code never waits on the preview and never carries another picture's size.
-    Services& net = services();
-    runInBackground(
-        [tool = m_tool, &net, state, picture = *address]() mutable {
-            QByteArray bytes = net.comHttpGet(picture);
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            const QSize size = QImageReader(&buffer).size();
-            if (size.isValid() && !size.isEmpty()) {
-                state.setText(HotSpotMap::kWidth, QString::number(size.width()));
-                state.setText(HotSpotMap::kHeight, QString::number(size.height()));
-            }
-            return tool->generate(state, net);
-        },
-        ui->生成热区代码按钮);
 }
 
 void HotSpotMapWindow::afterOutcome(const Outcome& outcome) {

@@ -52,7 +52,7 @@ private:
     void areasTextChanged();
     void geometryEdited();
     void removeSelected();
-    void generateAndCopy();
+    struct SizedGeneration;
     FormState withPictureSize(FormState state) const;
     void afterOutcome(const Outcome& outcome);
 

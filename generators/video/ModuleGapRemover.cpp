@@ -1,5 +1,6 @@
 #include "generators/video/ModuleGapRemover.h"
 
+#include "framework/Fetching.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
 
@@ -28,10 +29,12 @@ std::optional<Outcome> ModuleGapRemover::check(const FormState& form) const {
     return std::nullopt;
 }
 
-Outcome ModuleGapRemover::generate(const FormState& form, Services& services) const {
-    if (auto refusal = check(form))
-        return *refusal;
+Outcome ModuleGapRemover::run(const FormState& form, Services& services) const {
     return fill(form, services.remoteText(kTemplatePath));
+}
+
+Outcome ModuleGapRemover::generate(const FormState& form, Services& services) const {
+    return fetchNow(*this, form, services);
 }
 
 Outcome ModuleGapRemover::fill(const FormState& form, QString wrapper) const {

@@ -20,7 +20,10 @@ public:
     // The form checks alone: a refusal, or nothing when the generation may go on to the fetch.
     std::optional<Outcome> check(const FormState& form) const;
 
-    // The checks, the fetch and the filling; blocks while the template is fetched.
+    // The fetch of the template and the filling, for a form that check() let through.
+    Outcome run(const FormState& form, Services& services) const;
+
+    // The checks, then run(); blocks while the template is fetched.
     Outcome generate(const FormState& form, Services& services) const;
 
     // Fills a fetched template. An empty one means the fetch failed: nothing is delivered then.

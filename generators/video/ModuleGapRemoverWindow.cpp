@@ -10,7 +10,8 @@ ModuleGapRemoverWindow::ModuleGapRemoverWindow(Services& services, QWidget* pare
     : ToolWindow(services, parent), ui(std::make_unique<Ui::ModuleGapRemoverWindow>()) {
     ui->setupUi(this);
     fit::fitHeightToControls(this);
-    connectAction(ui->点击生成按钮1, [this] { startGeneration(); });
+    // A slow or dead template server must not freeze the window; the button stays off meanwhile.
+    connectFetching(ui->点击生成按钮1, m_tool);
     connect(ui->清除代码按钮2, &QPushButton::clicked, this, &ModuleGapRemoverWindow::clear);
     ui->宽度编辑框1->setFocus();
 }
@@ -18,21 +19,7 @@ ModuleGapRemoverWindow::ModuleGapRemoverWindow(Services& services, QWidget* pare
 ModuleGapRemoverWindow::~ModuleGapRemoverWindow() = default;
 
 std::optional<Outcome> ModuleGapRemoverWindow::generate(const FormState& state) {
-    return m_tool.generate(state, services());
-}
-
-void ModuleGapRemoverWindow::startGeneration() {
-    const FormState state = formState();
-    if (auto refusal = m_tool.check(state)) {
-        apply(*refusal);
-        return;
-    }
-    // A slow or dead template server must not freeze the window; the button stays off meanwhile.
-    runInBackground(
-        [tool = m_tool, state, &services = services()] {
-            return tool.fill(state, services.remoteText(ModuleGapRemover::kTemplatePath));
-        },
-        ui->点击生成按钮1);
+    return fetchNow(m_tool, state);
 }
 
 void ModuleGapRemoverWindow::clear() {

@@ -20,8 +20,6 @@ public:
     std::optional<Outcome> generate(const FormState& state) override;
 
 private:
-    // The checks run here at once; only the template fetch goes to the background.
-    void startGeneration();
     void clear();
 
     std::unique_ptr<Ui::ModuleGapRemoverWindow> ui;

@@ -1,5 +1,6 @@
 #include "generators/video/PosterVideoPositioner.h"
 
+#include "framework/Fetching.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
 
@@ -59,8 +60,10 @@ std::optional<Outcome> PosterVideoPositioner::check(const FormState& form) const
 }
 
 Outcome PosterVideoPositioner::generate(const FormState& form, Services& services) const {
-    if (auto refusal = check(form))
-        return *refusal;
+    return fetchNow(*this, form, services);
+}
+
+Outcome PosterVideoPositioner::run(const FormState& form, Services& services) const {
     const QString code = services.remoteText(kTemplatePath);
     if (code.isEmpty())
         return Outcome::templateUnavailable();

@@ -25,7 +25,10 @@ public:
     // Needs no network, so a window can answer at once and fetch only when this passes.
     std::optional<Outcome> check(const FormState& form) const;
 
-    // The whole generation: checks, template fetch, replacements, delivery. Blocks while fetching.
+    // Template fetch, replacements, delivery, for a form that check() let through. Blocks while fetching.
+    Outcome run(const FormState& form, Services& services) const;
+
+    // The whole generation: check(), then run().
     Outcome generate(const FormState& form, Services& services) const;
 
     // The nine words of the template replaced from the form, in the order that later words inside

@@ -203,7 +203,7 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
     });
     connect(ui->上传视频按钮, &QPushButton::clicked, this,
             [] { platform::openUrl(QString::fromUtf8(config::kVideoUploadSite)); });
-    connectAction(ui->点击生成定位视频海报按钮, [this] { startGeneration(); });
+    connectFetching(ui->点击生成定位视频海报按钮, m_tool);
 
     for (QLineEdit* box : {ui->海报地址编辑框, ui->视频地址编辑框, ui->定位海报宽度编辑框, ui->定位视频宽度编辑框,
                            ui->定位视频高度编辑框, left, top})
@@ -216,7 +216,7 @@ PosterVideoPositionerWindow::PosterVideoPositionerWindow(Services& services, QWi
 PosterVideoPositionerWindow::~PosterVideoPositionerWindow() = default;
 
 std::optional<Outcome> PosterVideoPositionerWindow::generate(const FormState& state) {
-    return m_tool.generate(state, services());
+    return fetchNow(m_tool, state);
 }
 
 void PosterVideoPositionerWindow::fitInto(const QRect& available, const QMargins& frame) {
@@ -312,16 +312,6 @@ void PosterVideoPositionerWindow::fitToKnownFrame() {
     if (!isVisible() || frame.isNull() || std::exchange(m_fitted, true) || frame == m_frame)
         return;
     fitInto(m_available, frame);
-}
-
-void PosterVideoPositionerWindow::startGeneration() {
-    const FormState state = formState();
-    if (auto refusal = m_tool.check(state)) {
-        apply(*refusal);
-        return;
-    }
-    runInBackground([tool = m_tool, state, &services = services()] { return tool.generate(state, services); },
-                    ui->点击生成定位视频海报按钮);
 }
 
 QString PosterVideoPositionerWindow::posterStatus() const {

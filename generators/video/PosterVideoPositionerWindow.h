@@ -50,7 +50,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void startGeneration();
     void showPoster();
     void distanceChanged(QLineEdit* box, bool horizontal, int resetValue);
     void step(QLineEdit* box, int delta, int maximum);
