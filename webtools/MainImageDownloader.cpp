@@ -1,6 +1,7 @@
 #include "webtools/MainImageDownloader.h"
 
 #include "framework/BackgroundWork.h"
+#include "framework/Fetching.h"
 #include "framework/Gbk.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
@@ -9,9 +10,10 @@
 #include <QDir>
 #include <QSaveFile>
 
-#include <atomic>
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace vorlik::webtools {
@@ -24,6 +26,58 @@ constexpr qsizetype kMaxIdentifierBytes = 200;
 struct Picture {
     QString address;
     QString fileName;
+};
+
+// The pictures of one download, shared by the task that runs it and the helpers it starts.
+struct Batch {
+    QList<Picture> pictures;
+    std::vector<char> written; // by picture: its file was written
+    Services* services = nullptr;
+    MainImageDownloader::Progress progress;
+    std::stop_token stop; // the download's: a closed window or a quitting program ends the pictures too
+
+    std::mutex lock;
+    std::condition_variable idle; // busy went down
+    int next = 0, busy = 0, done = 0, saved = 0, notFetched = 0, notWritten = 0;
+
+    // Fetches and writes pictures until none is left or the download is cancelled.
+    void work() {
+        const StopTokenScope scope(stop);
+        const int total = int(pictures.size());
+        for (;;) {
+            int i;
+            {
+                const std::lock_guard hold(lock);
+                if (next >= total || stop.stop_requested())
+                    return;
+                i = next++;
+                ++busy;
+            }
+            const Services::Fetched picture = services->fetch(pictures[i].address);
+            // An error page or an empty answer is no picture: it must not land on the desktop as one.
+            const bool fetched = picture.succeeded() && !picture.body.isEmpty();
+            bool stored = false;
+            if (fetched) {
+                QSaveFile file(pictures[i].fileName);
+                stored =
+                    file.open(QIODevice::WriteOnly) && file.write(picture.body) == picture.body.size() && file.commit();
+            }
+            const std::lock_guard hold(lock);
+            if (!fetched)
+                ++notFetched;
+            else if (!stored)
+                ++notWritten;
+            else {
+                ++saved;
+                written[size_t(i)] = 1;
+            }
+            ++done;
+            if (progress)
+                progress(done, total);
+            --busy;
+            idle.notify_all();
+        }
+    }
 };
 
 } // namespace
@@ -146,10 +200,12 @@ QString MainImageDownloader::fileName(const QString& prefix, const QString& id, 
 
 Outcome MainImageDownloader::download(const FormState& form, Services& services, const QString& folder,
                                       const Progress& progress, int parallel) const {
-    if (auto refusal = check(form))
-        return *refusal;
+    return fetchNow(Job{*this, folder, progress, parallel}, form, services);
+}
+
+Outcome MainImageDownloader::Job::run(const FormState& form, Services& services) const {
     const QString address = form.text(kAddress);
-    const Profile& profile = *recognise(address);
+    const Profile& profile = *tool.recognise(address);
 
     const Services::Fetched item = services.fetch(address);
     if (!item.succeeded() || item.body.isEmpty()) {
@@ -163,74 +219,50 @@ Outcome MainImageDownloader::download(const FormState& form, Services& services,
     const QString page = gbk::decode(item.body);
     const QString id = cleanIdentifier(text::between(page, profile.idLeft, profile.idRight));
 
-    QList<Picture> pictures;
+    auto batch = std::make_shared<Batch>();
     auto plan = [&](const ImageList& list) {
         const QStringList found = addresses(list, page);
         for (int n = 0; n < found.size(); ++n)
-            pictures.append({found[n], QDir(folder).filePath(fileName(list.filePrefix, id, n + 1))});
+            batch->pictures.append({found[n], QDir(folder).filePath(fileName(list.filePrefix, id, n + 1))});
     };
     plan(profile.main);
     if (profile.colour)
         plan(*profile.colour);
 
-    const int total = int(pictures.size());
+    const int total = int(batch->pictures.size());
     if (total == 0)
         return Outcome::refuse(QStringLiteral("没有在宝贝页面中找到主图或颜色主图，没有保存图片。"), kAddress)
             .edit(kStatus, kDone);
 
-    std::atomic<int> next{0}, done{0}, saved{0}, notFetched{0}, notWritten{0};
-    std::vector<char> written(size_t(total), 0);
-    std::mutex progressLock;
-    // The pictures are fetched on threads of their own: they carry the task's stop token, so that a
-    // closed window or a quitting program ends them as it ends the page fetch.
-    const std::stop_token stop = currentStopToken();
-    auto work = [&] {
-        const StopTokenScope scope(stop);
-        for (int i = next++; i < total && !stop.stop_requested(); i = next++) {
-            const Services::Fetched picture = services.fetch(pictures[i].address);
-            // An error page or an empty answer is no picture: it must not land on the desktop as one.
-            if (!picture.succeeded() || picture.body.isEmpty()) {
-                ++notFetched;
-            } else {
-                QSaveFile file(pictures[i].fileName);
-                if (file.open(QIODevice::WriteOnly) && file.write(picture.body) == picture.body.size() &&
-                    file.commit()) {
-                    ++saved;
-                    written[size_t(i)] = 1;
-                } else
-                    ++notWritten;
-            }
-            const int d = ++done;
-            if (progress) {
-                std::lock_guard lock(progressLock);
-                progress(d, total);
-            }
-        }
-    };
-    std::vector<std::thread> workers;
+    batch->written.assign(size_t(total), 0);
+    batch->services = &services;
+    batch->progress = progress;
+    batch->stop = currentStopToken();
+    // Helpers on other workers take pictures beside this task, which takes them too: the download
+    // ends even when no helper gets a worker, and a helper that starts late finds nothing left.
     for (int t = 1; t < std::clamp(parallel, 1, total); ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers)
-        t.join();
+        BackgroundWork::current().start(BackgroundWork::Lane::Action, [batch] { batch->work(); });
+    batch->work();
+    std::unique_lock hold(batch->lock);
+    batch->idle.wait(hold, [&] { return batch->busy == 0; });
 
-    QString summary = QStringLiteral("找到%1张图片，保存了%2张").arg(total).arg(saved.load());
-    if (notFetched > 0)
-        summary += QStringLiteral("，%1张下载失败").arg(notFetched.load());
-    if (notWritten > 0)
-        summary += QStringLiteral("，%1张无法写入桌面文件夹").arg(notWritten.load());
+    QString summary = QStringLiteral("找到%1张图片，保存了%2张").arg(total).arg(batch->saved);
+    if (batch->notFetched > 0)
+        summary += QStringLiteral("，%1张下载失败").arg(batch->notFetched);
+    if (batch->notWritten > 0)
+        summary += QStringLiteral("，%1张无法写入桌面文件夹").arg(batch->notWritten);
     summary += QStringLiteral("。");
 
     Outcome o;
-    if (saved == 0) {
+    if (batch->saved == 0) {
         o = Outcome::refuse(QStringLiteral("没有保存任何图片：") + summary, kAddress, MessageIcon::Warning);
     } else {
         o.messages.append(Message{QStringLiteral("已保存到桌面！快去看看吧！\n") + summary, profile.title});
     }
     o.edit(kStatus, kDone);
     for (int i = 0; i < total; ++i)
-        if (written[size_t(i)])
-            o.note(QDir::toNativeSeparators(pictures[i].fileName));
+        if (batch->written[size_t(i)])
+            o.note(QDir::toNativeSeparators(batch->pictures[i].fileName));
     return o;
 }
 

@@ -54,10 +54,14 @@ public:
     // The form checks alone: a refusal, or nothing when the download may start.
     std::optional<Outcome> check(const FormState& form) const;
 
-    // Called from the fetching threads after each picture: how many are done, of how many.
+    // Called from the fetching workers after each picture, one call at a time: how many are done, of how many.
     using Progress = std::function<void(int done, int total)>;
 
-    // The checks, the page, every picture a few at a time, the files in `folder`; blocks meanwhile.
+    // One download in the shape of a fetching tool: check() is the form checks, run() the page, every
+    // picture a few at a time (on workers of BackgroundWork::current()) and the files in `folder`.
+    struct Job;
+
+    // check(), then run(); blocks meanwhile.
     Outcome download(const FormState& form, Services& services, const QString& folder, const Progress& progress = {},
                      int parallel = 4) const;
 
@@ -73,6 +77,18 @@ public:
 
 private:
     QList<Profile> m_profiles;
+};
+
+struct MainImageDownloader::Job {
+    MainImageDownloader tool;
+    QString folder;
+    Progress progress;
+    int parallel = 4;
+
+    std::optional<Outcome> check(const FormState& form) const { return tool.check(form); }
+    // For a form that check() let through. The pictures stop being fetched when the calling task is
+    // cancelled (its stop token), as the page fetch does.
+    Outcome run(const FormState& form, Services& services) const;
 };
 
 } // namespace vorlik::webtools

@@ -1,7 +1,9 @@
 // The item picture downloader against item pages written for these tests, served on loopback: which
 // files appear in the (temporary) desktop folder, with which bytes, and what the seller is told.
 #include "common/LoopbackServer.h"
+#include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
+#include "framework/WorkProgress.h"
 #include "net/NetServices.h"
 #include "net/Printing.h"
 #include "platform/Paths.h"
@@ -10,8 +12,11 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace vorlik;
 using vorlik::testing::LoopbackServer;
@@ -318,6 +323,70 @@ TEST_F(DownloaderWindowTest, DownloadsInTheBackgroundOnceAtATime) {
     click(u"清除一键下载主图按钮1");
     EXPECT_TRUE(control<QLineEdit>(u"主图宝贝地址编辑框")->text().isEmpty());
     EXPECT_TRUE(status().isEmpty());
+}
+
+TEST_F(DownloaderWindowTest, EachSavedPictureIsShownInTheStatusAsItComes) {
+    const QString host = MainImageDownloader::configuredHosts().taobao;
+    QByteArray page = "itemId:\"8\">";
+    for (int n = 1; n <= 3; ++n) {
+        page += "<img data-src=\"" + server.base().toUtf8() + "/p/" + QByteArray::number(n) + ".jpg_50x50.jpg\">";
+        server.route("/p/" + QByteArray::number(n) + ".jpg",
+                     LoopbackServer::response(200, jpeg(QByteArray::number(n))));
+    }
+    server.route(("/" + host + "/item.htm").toUtf8(), LoopbackServer::response(200, page));
+    // Each report and what the status said then, read on the UI thread where the reports arrive.
+    QStringList seen;
+    QObject::connect(&window->progress(), &WorkProgress::advanced, window, [&](int done, int total) {
+        seen.append(QStringLiteral("%1/%2: ").arg(done).arg(total) + status());
+    });
+    setText(u"主图宝贝地址编辑框", server.base() + u"/"_qs + host + u"/item.htm"_qs);
+    click(u"一键下载主图按钮");
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(seen,
+              (QStringList{u"1/3: 正在下载中... 1/3"_qs, u"2/3: 正在下载中... 2/3"_qs, u"3/3: 正在下载中... 3/3"_qs}));
+    EXPECT_EQ(status(), u"下载完毕！"_qs);
+    EXPECT_EQ(files(desktop.filePath(u"桌面"_qs)).size(), 3);
+}
+
+// Closing the window ends a download whose pictures never arrive, long before the fetches' own
+// time bound would.
+TEST(DownloaderWindow, ClosingTheWindowCancelsThePictureFetches) {
+    LoopbackServer server;
+    net::Limits patient;
+    patient.total = std::chrono::minutes(2);
+    patient.lowSpeedTime = std::chrono::minutes(2);
+    net::NetServices services{server.base(), patient};
+    BackgroundWork work;
+    platform::MessageRecorder messages;
+    QTemporaryDir desktop;
+    platform::overrideDesktopDir(desktop.path());
+
+    const QString host = MainImageDownloader::configuredHosts().tmall;
+    QByteArray page = "itemId:\"9\"";
+    for (int n = 1; n <= 3; ++n) {
+        page += "<a href=\"#\"><img src=\"" + server.base().toUtf8() + "/p/" + QByteArray::number(n) +
+                ".jpg_60x60q90.jpg\">";
+        server.hold("/p/" + QByteArray::number(n) + ".jpg");
+    }
+    server.route(("/" + host + "/item.htm").toUtf8(), LoopbackServer::response(200, page));
+    auto* window = new webtools::MainImageDownloaderWindow(services);
+    window->show();
+    window->findChild<QLineEdit*>(u"主图宝贝地址编辑框"_qs)->setText(server.base() + u"/"_qs + host + u"/item.htm"_qs);
+    QTest::mouseClick(window->findChild<QPushButton*>(u"一键下载主图按钮"_qs), Qt::LeftButton);
+    // All three pictures are being fetched at once when the window goes.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int pictures = 0;
+            for (const QByteArray& request : server.requests())
+                pictures += LoopbackServer::targetOf(request).startsWith("/p/");
+            return pictures == 3;
+        },
+        30000));
+    window->close(); // deletes it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return work.pending() == 0; }, 60000));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(files(desktop.path()).isEmpty());
+    platform::overrideDesktopDir({});
 }
 
 TEST_F(DownloaderWindowTest, UnknownAddressIsRefusedAtOnce) {
