@@ -7,14 +7,21 @@
 #include <QEventLoop>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLibrary>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QRegion>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 QT_BEGIN_NAMESPACE
 // Qt's own setter of the context that every OpenGL context of the program shares (exported by QtGui,
@@ -57,18 +64,49 @@ QStringList moduleCandidates() {
     return files;
 }
 
+// Whether OpenGL here is a rasteriser on the processor (no graphics card, a virtual machine, a remote
+// desktop) rather than a graphics card.
+bool drawsInSoftware(QOpenGLContext& context) {
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return true;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QString renderer = QString::fromLatin1(name ? name : "").toLower();
+    context.doneCurrent();
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "software", "swiftshader", "gdi generic"};
+    return std::any_of(std::begin(kSoftware), std::end(kSoftware),
+                       [&renderer](const char* s) { return renderer.contains(QLatin1String(s)); });
+}
+
+// Drawn on the processor, every frame of a fade or a slide on the home page costs as much as a still
+// page does in a minute: the engine is told that motion should be kept to a minimum, which our pages
+// honour (`prefers-reduced-motion`) by changing at once instead of fading. Only before the engine starts.
+void askPagesForLessMotion() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.contains("--force-prefers-reduced-motion"))
+        return;
+    flags += flags.isEmpty() ? "" : " ";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--force-prefers-reduced-motion");
+}
+
 // The engine draws into textures that the windows' contexts must be able to use: they all share one
 // context, which Qt makes at start when asked to (Qt::AA_ShareOpenGLContexts). Asking at start would
 // bring up OpenGL before the first frame, so the context is made here, just before the engine is opened.
-void makeSharedGlContext() {
-    if (QOpenGLContext::globalShareContext())
-        return;
-    // Kept even when it cannot be created (no OpenGL, the offscreen platform of the command line and the
-    // tests), as Qt keeps the one it makes at start: the engine then draws without OpenGL, where without
-    // any shared context it would not start at all.
-    auto* shared = new QOpenGLContext(qApp);
-    shared->create();
-    qt_gl_set_global_share_context(shared);
+// Then, before the engine starts, pages drawn without a graphics card are asked for less motion.
+void prepareEngine() {
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared) {
+        // Kept even when it cannot be created (no OpenGL, the offscreen platform of the command line and
+        // the tests), as Qt keeps the one it makes at start: the engine then draws without OpenGL, where
+        // without any shared context it would not start at all.
+        shared = new QOpenGLContext(qApp);
+        shared->create();
+        qt_gl_set_global_share_context(shared);
+    }
+    if (!shared->isValid() || drawsInSoftware(*shared))
+        askPagesForLessMotion();
 }
 
 // Loads the first module file that loads; the file's name, or empty with `errors` said.
@@ -113,7 +151,7 @@ void BrowserView::openEngine(QObject* context, std::function<void(WebEngineModul
         return;
     }
     load.state = ModuleLoad::State::Opening;
-    makeSharedGlContext();
+    prepareEngine();
     // Loading and relocating the engine's libraries takes a good part of a second: a worker does it
     // while the window stays responsive.
     QThreadPool::globalInstance()->start([files = moduleCandidates()] {
@@ -129,7 +167,7 @@ void BrowserView::openEngine(QObject* context, std::function<void(WebEngineModul
 WebEngineModule* BrowserView::openEngineNow(QString* error) {
     ModuleLoad& load = moduleLoad();
     if (load.state == ModuleLoad::State::NotOpened) {
-        makeSharedGlContext();
+        prepareEngine();
         QStringList errors;
         const QString files = moduleCandidates().join(u", ");
         const QString opened = loadLibrary(moduleCandidates(), &errors);
@@ -191,9 +229,22 @@ void BrowserView::showEvent(QShowEvent* event) {
 }
 
 bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && watched == window()) {
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &BrowserView::openModule);
+    if (watched == window()) {
+        switch (event->type()) {
+        case QEvent::Paint:
+            if (!m_moduleAsked) {
+                m_moduleAsked = true;
+                QTimer::singleShot(0, this, &BrowserView::openModule);
+            }
+            break;
+        case QEvent::WindowStateChange: // minimised, or back
+        case QEvent::Hide:
+        case QEvent::Show:
+            updateLifecycle();
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -217,14 +268,17 @@ void BrowserView::createPage() {
         m_page->setFrozen(false); // a frozen page would never load
     };
     events.loadFinished = [this] {
+        placePage();
         m_page->setShown(true);
         QTimer::singleShot(kFirstPictureMs, this, &BrowserView::pageDrawnNow);
     };
     events.visibleChanged = [this] { updateLifecycle(); };
     m_page = module->createPage(this, std::move(events));
+    // Focus passing between this window and the page's is no activation change of this window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &BrowserView::updateLifecycle);
     // Until the page has loaded, the picture stays in its place.
     m_page->setShown(false);
-    m_page->widget()->setGeometry(rect());
+    placePage();
     if (!m_address.isEmpty())
         m_page->setUrl(m_address);
 }
@@ -252,28 +306,34 @@ void BrowserView::saveStillPicture() {
 
 // The page runs while the seller works in this window. While the seller works in another one, the page
 // stands still: a picture of it takes its place and the page itself is frozen, its timers and animations
-// stopped instead of costing a core all day. In a hidden or minimised window the page is frozen too. It
-// goes on where it stopped when the window is active again.
+// stopped instead of costing a core all day. In a hidden or minimised window the page stands still too: the
+// page's window is embedded, and hiding the window that holds it would not tell the engine that nobody
+// sees it, so the engine would go on drawing for nobody. It goes on where it stopped when the window is
+// active again.
 void BrowserView::updateLifecycle() {
     if (!m_page || !m_pageDrawn)
         return; // a page that is still loading runs, so that it can be drawn
     const bool inSight = isVisible() && !window()->isMinimized();
-    const bool active = window()->isActiveWindow();
-    if (inSight && !active && m_page->isShown())
-        standStill();
-    else if (active && !m_page->isShown())
+    // The page's own window holds the focus once the seller clicks into it: the seller still works here.
+    const bool active = window()->isActiveWindow() || m_page->hasFocus();
+    if (m_page->isShown() && !(inSight && active))
+        standStill(inSight);
+    else if (inSight && active && !m_page->isShown())
         resume();
     m_page->setFrozen(!m_page->isPageVisible());
 }
 
-void BrowserView::standStill() {
-    m_still->setPixmap(m_page->grab());
+void BrowserView::standStill(bool inSight) {
+    // Out of sight there is nothing to take a picture of; the last one stays until the page runs again.
+    if (inSight)
+        m_still->setPixmap(m_page->grab());
     m_still->show();
     m_page->setShown(false); // the engine freezes only pages that cannot be seen
 }
 
 void BrowserView::resume() {
     // The page's window covers the picture as soon as it is shown.
+    placePage();
     m_page->setShown(true);
 }
 
@@ -303,9 +363,27 @@ void BrowserView::reload() {
 
 void BrowserView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_page)
-        m_page->widget()->setGeometry(rect());
+    placePage();
     m_still->setGeometry(rect());
+}
+
+void BrowserView::addCover(QWidget* control) {
+    m_covers.append(control);
+    placePage();
+}
+
+void BrowserView::placePage() {
+    if (!m_page)
+        return;
+    m_page->widget()->setGeometry(rect());
+    QRegion shown(rect());
+    for (const QWidget* holder = parentWidget(); holder && !holder->isWindow(); holder = holder->parentWidget())
+        shown &= QRect(mapFrom(holder, QPoint(0, 0)), holder->size());
+    for (const QWidget* cover : std::as_const(m_covers)) {
+        if (cover && cover->isVisible())
+            shown -= QRect(mapFrom(window(), cover->mapTo(window(), QPoint(0, 0))), cover->size());
+    }
+    m_page->setShownRegion(shown);
 }
 
 } // namespace vorlik::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -44,6 +45,11 @@ public:
     // Whether the page has loaded and drawn itself since it was made.
     bool pageDrawn() const { return m_pageDrawn; }
 
+    // A control of the window that lies over a part of the view (the view's page is a window of its own,
+    // which would otherwise lie above it). Parts cut off by the widgets that hold the view are left out
+    // without being named.
+    void addCover(QWidget* control);
+
     // The file that keeps a picture of the page from one run to the next: shown at once, until the
     // page has drawn itself, and written anew once it has.
     void setStillPictureFile(const QString& file);
@@ -70,7 +76,8 @@ private:
     void pageDrawnNow();
     void saveStillPicture();
     void updateLifecycle();
-    void standStill();
+    void placePage();
+    void standStill(bool inSight);
     void resume();
 
     // A page that has loaded is given this long to draw itself before a picture of it is taken.
@@ -82,6 +89,8 @@ private:
     bool m_stillSaved = false;
     bool m_pageDrawn = false;
     bool m_engineRequested = false;
+    bool m_moduleAsked = false;
+    QList<QPointer<QWidget>> m_covers;
     QUrl m_address;
     int m_reloads = 0;
 };

@@ -97,6 +97,7 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
     if (BrowserView::engineEnabled()) // the home page as it looked at the last run, until it has loaded
         ui->轮播首焦_超文本浏览框->setStillPictureFile(homePictureFile());
+    ui->轮播首焦_超文本浏览框->addCover(ui->分割线图片框1); // the bottom bar
 
     buildTiles();
     buildTrayMenu();

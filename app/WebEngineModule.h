@@ -7,6 +7,7 @@
 
 class QImage;
 class QPixmap;
+class QRegion;
 class QWidget;
 
 namespace vorlik::app {
@@ -27,12 +28,17 @@ public:
     // the page with setShown()).
     virtual QWidget* widget() = 0;
     virtual void setShown(bool shown) = 0;
+    // The page lies above every control of its window: it shows only this part of widget() (in its
+    // coordinates), the rest being covered by controls or cut off by the widgets that hold it.
+    virtual void setShownRegion(const QRegion& shown) = 0;
     virtual bool isShown() const = 0;
     // A picture of the page as it shows now.
     virtual QPixmap grab() = 0;
     virtual void setUrl(const QUrl& address) = 0;
     virtual void reload() = 0;
     virtual bool isPageVisible() const = 0;
+    // Whether the page's own window has the keyboard focus (the seller clicked into the page).
+    virtual bool hasFocus() const = 0;
     // A frozen page runs no timers or animations.
     virtual void setFrozen(bool frozen) = 0;
 };
@@ -71,5 +77,5 @@ public:
 
 } // namespace vorlik::app
 
-#define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/2"
+#define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/3"
 Q_DECLARE_INTERFACE(vorlik::app::WebEngineModule, VORLIK_WEB_ENGINE_MODULE_IID)

@@ -1,8 +1,9 @@
 // What the assistant costs while nobody touches it: CPU of the program and its web-engine processes,
 // sampled from /proc over 30 s once start-up has settled, with the main window shown (active, and
-// beside another window that is active), minimised and hidden, beside a bare web view showing a still page. Needs a display:
+// beside another window that is active), minimised and hidden, beside a bare web view showing a still page. Needs a display
+// with a window manager, as a seller's desktop has (without one, windows pass activation around differently):
 //
-//   xvfb-run -a -s '-screen 0 1920x1080x24' build/test/bench/bench_idle
+//   xvfb-run -a -s '-screen 0 1920x1080x24' sh -c 'openbox & sleep 1; build/test/bench/bench_idle'
 //
 // The main window reads its pages from the template-server address it was built with; the bundled
 // server is started there (or one already answering there is used).
@@ -29,24 +30,18 @@
 #include <QWidget>
 #include <QWebEngineView>
 
-#include <unistd.h>
 
 #include <memory>
 
 namespace {
 
 using vorlik::bench::runEvents;
-using vorlik::bench::treeTicks;
 
 constexpr int kSettleSeconds = 15;
 constexpr int kSampleSeconds = 30;
 
-// Percent of one core used by the process tree over the sample, the event loop running meanwhile.
 double sampleCorePercent() {
-    const long long before = treeTicks();
-    runEvents(kSampleSeconds);
-    const long long used = treeTicks() - before;
-    return 100.0 * double(used) / double(sysconf(_SC_CLK_TCK)) / kSampleSeconds;
+    return vorlik::bench::sampleCorePercent(kSampleSeconds);
 }
 
 struct Program {
@@ -84,7 +79,20 @@ void mainWindowShown(benchmark::State& state) {
         runEvents(2);
         if (!p->window.isActiveWindow() || homePage(p)->isStandingStill())
             state.SkipWithError("the main window could not be made active, or its home page stands still");
+        // Nobody touches the window: its page must run all the while, not stand still and run by turns.
+        int changes = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&changes, page = homePage(p), still = false]() mutable {
+            if (page->isStandingStill() != still) {
+                still = !still;
+                ++changes;
+            }
+        });
+        watch.start(100);
         report(state, sampleCorePercent());
+        state.counters["page_still_changes"] = changes;
+        if (changes)
+            state.SkipWithError("the home page stood still and ran by turns while nobody touched the window");
     }
 }
 
@@ -150,7 +158,6 @@ BENCHMARK(bareWebViewStillPage)->Iterations(1)->UseManualTime()->Unit(benchmark:
 int main(int argc, char** argv) {
     if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     vorlik::useUiFont();
     vorlik::app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));

@@ -33,7 +33,6 @@
 namespace {
 
 using vorlik::bench::runEvents;
-using vorlik::bench::treeTicks;
 using vorlik::preview::LivePreview;
 using vorlik::preview::LivePreviewWindow;
 using vorlik::testing::LoopbackServer;
@@ -42,9 +41,7 @@ constexpr int kSettleSeconds = 10;
 constexpr int kSampleSeconds = 30;
 
 double sampleCorePercent() {
-    const long long before = treeTicks();
-    runEvents(kSampleSeconds);
-    return 100.0 * double(treeTicks() - before) / double(sysconf(_SC_CLK_TCK)) / kSampleSeconds;
+    return vorlik::bench::sampleCorePercent(kSampleSeconds);
 }
 
 void set(QWidget& window, const char* name, const QString& text) {

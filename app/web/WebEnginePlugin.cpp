@@ -3,7 +3,9 @@
 #include "app/WebEngineModule.h"
 #include "preview/live/PreviewPage.h"
 
+#include <QGuiApplication>
 #include <QObject>
+#include <QOpenGLWidget>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -27,9 +29,18 @@ public:
         m_view->setContextMenuPolicy(Qt::NoContextMenu);
         layout->addWidget(m_view);
         m_host->resize(parent->size());
-        m_host->winId(); // made once, already knowing that it holds a web view
+        // The view draws through OpenGL only once its page has started, and Qt then makes the host's window
+        // anew for OpenGL, as a window of its own outside the container. A hidden widget that draws through
+        // OpenGL tells Qt from the start, so the window is made once, for OpenGL, and stays embedded.
+        (new QOpenGLWidget(m_host.get()))->hide();
+        m_host->winId();
         m_container = QWidget::createWindowContainer(m_host->windowHandle(), parent);
         m_container->setGeometry(parent->rect());
+        // A container that takes the keyboard focus hands it on to the page's window, which takes the
+        // activation from the window that holds it. The holding window gives its focus back to the
+        // container whenever it becomes active, so the two would pass the activation to and fro for
+        // as long as the page shows. The page still takes the focus when the seller clicks into it.
+        m_container->setFocusPolicy(Qt::NoFocus);
 
         QWebEnginePage* p = m_view->page();
         QObject::connect(p, &QWebEnginePage::loadStarted, this, [this] { call(m_events.loadStarted); });
@@ -43,10 +54,12 @@ public:
         m_host->setVisible(shown && m_container->isVisible());
     }
     bool isShown() const override { return !m_container->isHidden(); }
+    void setShownRegion(const QRegion& shown) override { m_host->setMask(shown); }
     QPixmap grab() override { return m_view->grab(); }
     void setUrl(const QUrl& address) override { m_view->setUrl(address); }
     void reload() override { m_view->reload(); }
     bool isPageVisible() const override { return m_view->page()->isVisible(); }
+    bool hasFocus() const override { return QGuiApplication::focusWindow() == m_host->windowHandle(); }
     void setFrozen(bool frozen) override {
         m_view->page()->setLifecycleState(frozen ? QWebEnginePage::LifecycleState::Frozen
                                                  : QWebEnginePage::LifecycleState::Active);
