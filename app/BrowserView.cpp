@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLibrary>
 #include <QOffscreenSurface>
@@ -211,8 +212,13 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent), m_still(new QLabel(
 
 void BrowserView::setStillPictureFile(const QString& file) {
     m_stillFile = file;
-    if (!m_pageDrawn && QFileInfo::exists(file))
-        m_still->setPixmap(QPixmap(file));
+    if (m_pageDrawn || !QFileInfo::exists(file))
+        return;
+    // The picture is always a PNG (saveStillPicture): read as one, without asking Qt's image plugins
+    // what the file might be, which opens each of them before the window's first frame.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    m_still->setPixmap(QPixmap::fromImage(reader.read()));
 }
 
 QPixmap BrowserView::stillPicture() const {
