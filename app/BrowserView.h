@@ -4,35 +4,24 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
+
+namespace vorlik::web {
+class WebEngineModule;
+class WebPage;
+} // namespace vorlik::web
 
 namespace vorlik::app {
 
-class WebEngineModule;
-class WebPage;
-
-// An embedded browser. The browser engine is a module of its own (app/web) that is opened only once
-// the window holding the view has been drawn, so that neither it nor OpenGL holds up the window's
-// first appearance; until the page has drawn itself the view shows the picture of the page saved at the
-// last run (a plain frame on the first run). Tests and the command line switch the engine off and
-// still see which address was loaded and when pages were reloaded.
+// An embedded browser. The browser engine is a module of its own (app/web, framework/ui/WebEngine.h)
+// that is opened only once the window holding the view has been drawn, so that neither it nor OpenGL
+// holds up the window's first appearance; until the page has drawn itself the view shows the picture of
+// the page saved at the last run (a plain frame on the first run). Tests switch the engine off
+// (web::setEngineEnabled) and still see which address was loaded and when pages were reloaded.
 class BrowserView : public QWidget {
     Q_OBJECT
 public:
     explicit BrowserView(QWidget* parent = nullptr);
-
-    static void setEngineEnabled(bool enabled);
-    static bool engineEnabled();
-    // Where the engine module is looked for besides the program's folder and <libdir>/vorlik (tests).
-    static void setModuleFile(const QString& file);
-    // Opens the engine module (once per program, on a worker, so that no window waits) and then calls
-    // `then` on this thread with it, or with nullptr when it could not be opened; at once when it has
-    // been opened already. Nothing is called once `context` has gone.
-    static void openEngine(QObject* context, std::function<void(WebEngineModule*)> then);
-    // Opens it now on this thread (the command line, which has no window to keep responsive).
-    static WebEngineModule* openEngineNow(QString* error);
 
     void setAddress(const QUrl& address);
     QUrl address() const { return m_address; }
@@ -67,11 +56,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private slots:
-    // Called once the engine module has been opened (or could not be).
-    void createPage();
-
 private:
+    // Called once the engine module has been opened (nullptr: it could not be).
+    void createPage(web::WebEngineModule* module);
     void openModule();
     void pageDrawnNow();
     void saveStillPicture();
@@ -83,7 +70,7 @@ private:
     // A page that has loaded is given this long to draw itself before a picture of it is taken.
     static constexpr int kFirstPictureMs = 500;
 
-    WebPage* m_page = nullptr;
+    web::WebPage* m_page = nullptr;
     QLabel* m_still = nullptr;
     QString m_stillFile;
     bool m_stillSaved = false;

@@ -7,6 +7,7 @@
 #include "app/ToolLauncher.h"
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWindow.h"
 #include "history/ToolPatterns.h"
@@ -59,7 +60,7 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     m_launcher = new ToolLauncher(services, this);
     m_history = new history::Recorder(history::Store::defaultPath(), this);
     // Every snippet a tool window copies is kept; a history that cannot keep it says so once.
-    connect(m_launcher, &ToolLauncher::windowOpened, this, [this](const ToolEntry& entry, ToolWindow* window) {
+    connect(m_launcher, &ToolLauncher::windowOpened, this, [this](const tools::ToolEntry& entry, ToolWindow* window) {
         const QString tool = entry.caption.toString();
         connect(window, &ToolWindow::outcomeApplied, this, [this, tool, window](const Outcome& outcome) {
             if (std::optional<history::Entry> e = history::entryFor(tool, *window, outcome))
@@ -91,11 +92,11 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->软件设置按钮->setToolTip(QStringLiteral("帮助说明"));
 
     const QString server = QString::fromUtf8(config::kTemplateServer);
-    if (BrowserView::engineEnabled()) // web content on: what tests and the command line switch off
+    if (web::engineEnabled()) // web content on: what tests and the command line switch off
         ui->公告文本滚动_超文本浏览框->setFetch([&services](const QString& address) { return services.httpGet(address); });
     ui->公告文本滚动_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/gonggao.html")));
     ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
-    if (BrowserView::engineEnabled()) // the home page as it looked at the last run, until it has loaded
+    if (web::engineEnabled()) // the home page as it looked at the last run, until it has loaded
         ui->轮播首焦_超文本浏览框->setStillPictureFile(homePictureFile());
     ui->轮播首焦_超文本浏览框->addCover(ui->分割线图片框1); // the bottom bar
 
@@ -163,7 +164,7 @@ history::HistoryWindow* MainWindow::historyWindow() const {
 void MainWindow::openHistory() {
     if (!m_historyWindow) {
         auto openTool = [this](const QString& tool) -> ToolWindow* {
-            const ToolEntry* entry = findTool(tool);
+            const tools::ToolEntry* entry = tools::findTool(tool);
             return entry && entry->factory ? m_launcher->open(*entry) : nullptr;
         };
         auto restore = [this](const QString& snippet, history::HistoryWindow::Restored done) {
@@ -188,7 +189,7 @@ void MainWindow::openHistory() {
 }
 
 void MainWindow::buildTiles() {
-    for (const ToolEntry& entry : toolTable()) {
+    for (const tools::ToolEntry& entry : tools::toolTable()) {
         QWidget* page = ui->高级选择夹1->widget(entry.page);
         auto* tile = new PictureButton(page);
         tile->setObjectName(entry.tile.toString());

@@ -34,7 +34,6 @@ namespace vorlik::app {
 class HelpWindow;
 class PictureButton;
 class ToolLauncher;
-struct ToolEntry;
 
 // The program's icon (windows, tray, desktop entry).
 QIcon programIcon();

@@ -14,6 +14,7 @@
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/UiFont.h"
+#include "framework/ui/WebEngine.h"
 #include "platform/Process.h"
 #include "vorlik/BuildConfig.h"
 
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
     vorlik::useUiFont();
-    vorlik::app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
+    vorlik::web::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
 
     const QUrl base(QString::fromUtf8(vorlik::config::kTemplateServer));
     QProcess server;

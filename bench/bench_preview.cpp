@@ -5,10 +5,10 @@
 //
 //   xvfb-run -a -s '-screen 0 1920x1080x24' build/test/bench/bench_preview
 #include "ProcessCpu.h"
-#include "app/BrowserView.h"
 #include "common/LoopbackServer.h"
 #include "framework/BackgroundWork.h"
 #include "framework/ui/UiFont.h"
+#include "framework/ui/WebEngine.h"
 #include "generators/effects/CarouselWindow.h"
 #include "generators/fullscreen/UniversalFullScreenWindow.h"
 #include "net/NetServices.h"
@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
     if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
-    vorlik::app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
+    vorlik::web::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
     vorlik::useUiFont();
     vorlik::BackgroundWork backgroundWork;
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/CheckCommand.h"
 
-#include "app/ToolLauncher.h"
 #include "cli/Csv.h"
 #include "cli/HistoryCommand.h"
 #include "cli/PreviewCommand.h"
@@ -11,6 +10,7 @@
 #include "generators/hotspot/HotSpotMap.h"
 #include "net/NetServices.h"
 #include "platform/Desktop.h"
+#include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QAbstractButton>
@@ -143,7 +143,7 @@ int unknownName(const Output& o, const QString& what, const QString& name, const
 
 QStringList toolNames() {
     QStringList names;
-    for (const app::ToolEntry& e : app::toolTable())
+    for (const tools::ToolEntry& e : tools::toolTable())
         if (e.factory)
             names.append(e.caption.toString());
     return names;
@@ -172,8 +172,8 @@ bool readTextFile(const QString& path, QString* value, QString* error) {
     return true;
 }
 
-const app::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
-    const app::ToolEntry* tool = app::findTool(name);
+const tools::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
+    const tools::ToolEntry* tool = tools::findTool(name);
     if (!tool) {
         unknownName(inv.out, u"unknown tool"_qs, name, toolNames(), u"`vorlik-cli list` prints the tools."_qs);
         return nullptr;
@@ -185,7 +185,7 @@ const app::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
     return tool;
 }
 
-std::unique_ptr<ToolWindow> invisibleWindow(const app::ToolEntry& tool, Services& services) {
+std::unique_ptr<ToolWindow> invisibleWindow(const tools::ToolEntry& tool, Services& services) {
     std::unique_ptr<ToolWindow> window(tool.factory(services));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     return window;
@@ -244,7 +244,7 @@ QWidget* controlNamed(ToolWindow& window, const QString& name) {
 
 // Whether a name can be given a value: an unknown name (with suggestions) or a label is a usage error.
 // `where` prefixes the message ("rows.csv: ").
-bool settable(ToolWindow& window, const app::ToolEntry& tool, const QString& name, const Output& o,
+bool settable(ToolWindow& window, const tools::ToolEntry& tool, const QString& name, const Output& o,
               const QString& where = {}) {
     QWidget* w = controlNamed(window, name);
     if (!w) {
@@ -277,7 +277,7 @@ QString oneLineValue(QWidget* control, QString value) {
 // What each tool fetches while it works, for `fields`: the template server, or pages and pictures of
 // the shop addresses a seller gives. A tool that starts fetching gets its row here.
 enum class Fetches { Nothing, Template, ShopPages };
-Fetches fetchesOf(const app::ToolEntry& tool) {
+Fetches fetchesOf(const tools::ToolEntry& tool) {
     static const QHash<QString, Fetches> table = {
         {u"通用轮播代码"_qs, Fetches::Template},   {u"鼠滑切换视图"_qs, Fetches::Template},
         {u"开关灯效果"_qs, Fetches::Template},     {u"自动上下浮动"_qs, Fetches::Template},
@@ -289,7 +289,7 @@ Fetches fetchesOf(const app::ToolEntry& tool) {
     return table.value(tool.caption.toString(), Fetches::Nothing);
 }
 
-QString fetchesText(const app::ToolEntry& tool, const QString& server) {
+QString fetchesText(const tools::ToolEntry& tool, const QString& server) {
     switch (fetchesOf(tool)) {
     case Fetches::Template:
         return u"its code template from the template server "_qs + server;
@@ -307,7 +307,7 @@ namespace {
 
 class Session {
 public:
-    Session(const app::ToolEntry& tool, Services& services, const Output& output)
+    Session(const tools::ToolEntry& tool, Services& services, const Output& output)
         : m_tool(tool), m_services(services), m_out(output), m_previousSink(g_sink) {}
     ~Session() {
         flushLoose();
@@ -364,7 +364,7 @@ public:
     }
 
 private:
-    const app::ToolEntry& m_tool;
+    const tools::ToolEntry& m_tool;
     Services& m_services;
     const Output& m_out;
     QStringList* m_previousSink;
@@ -422,7 +422,7 @@ int list(Invocation& inv) {
         return inv.out.usage(u"list takes no arguments"_qs);
     if (inv.has(u"--json"_qs)) {
         QJsonArray tools;
-        for (const app::ToolEntry& e : app::toolTable())
+        for (const tools::ToolEntry& e : tools::toolTable())
             if (e.factory)
                 tools.append(QJsonObject{{u"tool"_qs, e.caption.toString()},
                                          {u"caption"_qs, e.caption.toString()},
@@ -432,7 +432,7 @@ int list(Invocation& inv) {
         inv.out.out(QString::fromUtf8(QJsonDocument(tools).toJson(QJsonDocument::Indented)));
         return kOk;
     }
-    for (const app::ToolEntry& e : app::toolTable())
+    for (const tools::ToolEntry& e : tools::toolTable())
         if (e.factory)
             inv.out.outLine(e.caption.toString() + u'\t' + e.title.toString());
     return kOk;
@@ -457,7 +457,7 @@ QString kindOf(const QWidget* w) {
 int fields(Invocation& inv) {
     if (inv.words.size() != 1)
         return inv.out.usage(inv.words.isEmpty() ? u"name a tool"_qs : u"fields takes one tool"_qs);
-    const app::ToolEntry* tool = toolNamed(inv, inv.words.first());
+    const tools::ToolEntry* tool = toolNamed(inv, inv.words.first());
     if (!tool)
         return kUsage;
     const std::unique_ptr<ToolWindow> window = invisibleWindow(*tool, inv.services);
@@ -523,7 +523,7 @@ int fields(Invocation& inv) {
 
 // ---- generate -------------------------------------------------------------------------------------
 
-int generateOne(Session& session, const Invocation& inv, const app::ToolEntry& tool, const QList<Assignment>& values,
+int generateOne(Session& session, const Invocation& inv, const tools::ToolEntry& tool, const QList<Assignment>& values,
                 const QString& button) {
     const Output& o = inv.out;
     Job job;
@@ -726,7 +726,7 @@ int generate(Invocation& inv) {
     const Output& o = inv.out;
     if (inv.words.isEmpty())
         return o.usage(u"name a tool"_qs);
-    const app::ToolEntry* tool = toolNamed(inv, inv.words.first());
+    const tools::ToolEntry* tool = toolNamed(inv, inv.words.first());
     if (!tool)
         return kUsage;
     const QString button = inv.value(u"--button"_qs), csvPath = inv.value(u"--csv"_qs),

@@ -12,7 +12,7 @@
 namespace vorlik {
 class Services;
 class ToolWindow;
-namespace app {
+namespace tools {
 struct ToolEntry;
 }
 } // namespace vorlik
@@ -91,9 +91,9 @@ std::span<const Command> commands();
 
 // Helpers for subcommands.
 // The tool named by a positional word, or nullptr after a usage message (with the nearest names).
-const app::ToolEntry* toolNamed(const Invocation& inv, const QString& name);
+const tools::ToolEntry* toolNamed(const Invocation& inv, const QString& name);
 // The tool's window, built but never shown, that stays alive when closed.
-std::unique_ptr<ToolWindow> invisibleWindow(const app::ToolEntry& tool, Services& services);
+std::unique_ptr<ToolWindow> invisibleWindow(const tools::ToolEntry& tool, Services& services);
 // Up to three names of `candidates` closest to a mistyped `name` (case and width folded).
 QStringList nearestNames(const QString& name, const QStringList& candidates);
 // `vorlik-cli generate` on an invocation of its own (the preview command makes its snippets with it).

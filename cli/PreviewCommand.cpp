@@ -1,12 +1,12 @@
 #include "cli/PreviewCommand.h"
 
-#include "app/BrowserView.h"
-#include "app/ToolLauncher.h"
-#include "app/WebEngineModule.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
+#include "framework/ui/WebEngineModule.h"
 #include "preview/CodePreview.h"
 #include "preview/live/LivePreview.h"
 #include "preview/live/PreviewDocument.h"
+#include "tools/ToolTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ bool writePicture(const QImage& picture, const QString& path, QString* error) {
 
 // The column width the tool's form asks for with the given values (the window's own default otherwise).
 // The values go into a copy of the form, not into a window: nothing the window would say is raised twice.
-int toolWidth(const app::ToolEntry& tool, Services& services, const QStringList& assignments) {
+int toolWidth(const tools::ToolEntry& tool, Services& services, const QStringList& assignments) {
     FormState state = invisibleWindow(tool, services)->formState();
     for (const QString& a : assignments) {
         const qsizetype eq = a.indexOf(u'=');
@@ -44,7 +44,7 @@ int toolWidth(const app::ToolEntry& tool, Services& services, const QStringList&
 }
 
 // Draws `snippet` on the preview's shop page with the engine module.
-bool draw(app::WebEngineModule& engine, const QString& snippet, int width, QImage* picture, QString* error) {
+bool draw(web::WebEngineModule& engine, const QString& snippet, int width, QImage* picture, QString* error) {
     return engine.drawDocument(preview::previewDocument(snippet, width), preview::previewBaseUrl(),
                                preview::viewWidthFor(width), picture, error);
 }
@@ -58,7 +58,7 @@ int preview(Invocation& inv) {
     const QString png = inv.value(u"--png"_qs), csv = inv.value(u"--csv"_qs), out = inv.value(u"--out"_qs);
     const QString widthText = inv.value(u"--width"_qs);
     const QStringList assignments = inv.words.mid(1);
-    const app::ToolEntry* tool = toolNamed(inv, inv.words.first());
+    const tools::ToolEntry* tool = toolNamed(inv, inv.words.first());
     if (!tool)
         return kUsage;
     if (!preview::LivePreview::makesSnippet(tool->caption))
@@ -135,7 +135,7 @@ int preview(Invocation& inv) {
         return status;
 
     QString error;
-    app::WebEngineModule* engine = app::BrowserView::openEngineNow(&error);
+    web::WebEngineModule* engine = web::openEngineNow(&error);
     if (!engine) {
         o.err(error);
         return kRefused;

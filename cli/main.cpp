@@ -1,8 +1,8 @@
 // vorlik-cli: the assistant's tools from the command line, for scripts and batch work (`vorlik-cli --help`).
 
-#include "app/BrowserView.h"
 #include "cli/Cli.h"
 #include "framework/ui/UiFont.h"
+#include "framework/ui/WebEngine.h"
 #include "platform/Process.h"
 
 #include <QApplication>
@@ -27,11 +27,11 @@ int main(int argc, char* argv[]) {
     // The same name as the assistant, so that an installed copy finds the same per-user files.
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     vorlik::useUiFont(); // the invisible windows lay out their texts as the visible ones do
-    vorlik::app::BrowserView::setEngineEnabled(false);
+    vorlik::web::setEngineEnabled(false);
 #ifdef VORLIK_CLI_BUILD_DIR
     // Run from its build folder, the program finds the engine module (for `preview`) beside the assistant.
     if (QFileInfo(QCoreApplication::applicationDirPath()) == QFileInfo(QStringLiteral(VORLIK_CLI_BUILD_DIR)))
-        vorlik::app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE_IN_BUILD));
+        vorlik::web::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE_IN_BUILD));
 #endif
     // The services follow --server, so the command line makes them itself.
     return vorlik::cli::run(QCoreApplication::arguments().mid(1));

@@ -1,9 +1,9 @@
 #include "history/ToolPatterns.h"
 
-#include "app/ToolLauncher.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
+#include "tools/ToolTable.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -89,7 +89,7 @@ namespace {
 // On the UI thread: the windows and the probes (their forms as they open, the boxes typed into).
 std::unique_ptr<ToolProbes> makeProbes(Services& services) {
     auto made = std::make_unique<ToolProbes>(services);
-    for (const app::ToolEntry& entry : app::toolTable()) {
+    for (const tools::ToolEntry& entry : tools::toolTable()) {
         if (!entry.factory)
             continue;
         if (kWriteFiles.contains(entry.caption.toString())) {

@@ -1,6 +1,6 @@
 // The part of the program that uses the browser engine, built as a module of its own and opened once
-// the main window has been drawn (see BrowserView).
-#include "app/WebEngineModule.h"
+// something needs it (framework/ui/WebEngine.h).
+#include "framework/ui/WebEngineModule.h"
 #include "preview/live/PreviewPage.h"
 
 #include <QGuiApplication>
@@ -16,6 +16,10 @@
 
 namespace vorlik::app {
 namespace {
+
+using web::DocumentPage;
+using web::WebEngineModule;
+using web::WebPage;
 
 // The page's view lives in a window of its own, embedded in the parent. A widget window that holds a
 // web view is drawn through OpenGL, and Qt makes a window anew when it first needs that; kept apart, the
@@ -111,7 +115,7 @@ private:
 class WebEnginePlugin final : public QObject, public WebEngineModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID VORLIK_WEB_ENGINE_MODULE_IID)
-    Q_INTERFACES(vorlik::app::WebEngineModule)
+    Q_INTERFACES(vorlik::web::WebEngineModule)
 public:
     WebPage* createPage(QWidget* parent, WebPage::Events events) override {
         return new EnginePage(parent, std::move(events));

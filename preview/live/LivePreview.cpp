@@ -1,10 +1,10 @@
 #include "preview/live/LivePreview.h"
 
-#include "app/ToolLauncher.h"
 #include "check/Check.h"
 #include "framework/BackgroundWork.h"
 #include "framework/ui/ToolWindow.h"
 #include "preview/CodePreview.h"
+#include "tools/ToolTable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,9 +16,9 @@
 namespace vorlik::preview {
 namespace {
 
-const app::ToolEntry* entryOf(const ToolWindow& window) {
+const tools::ToolEntry* entryOf(const ToolWindow& window) {
     const QString title = window.windowTitle();
-    for (const app::ToolEntry& e : app::toolTable())
+    for (const tools::ToolEntry& e : tools::toolTable())
         if (e.factory && !e.title.isEmpty() && e.title == title)
             return &e;
     return nullptr;
@@ -227,7 +227,7 @@ void LivePreview::refresh() {
 }
 
 PreviewResult LivePreview::compute(ToolWindow& window, Services& services) {
-    const app::ToolEntry* entry = entryOf(window);
+    const tools::ToolEntry* entry = entryOf(window);
     if (!entry || !makesSnippet(entry->caption))
         return {PreviewResult::Kind::Nothing, {}, kNothingText()};
     const FormState state = window.formState();

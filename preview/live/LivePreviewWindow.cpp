@@ -1,8 +1,8 @@
 #include "preview/live/LivePreviewWindow.h"
 
-#include "app/BrowserView.h"
-#include "app/WebEngineModule.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
+#include "framework/ui/WebEngineModule.h"
 #include "platform/Desktop.h"
 #include "preview/live/LivePreview.h"
 #include "preview/live/PreviewDocument.h"
@@ -112,12 +112,12 @@ void LivePreviewWindow::resizeEvent(QResizeEvent* event) {
 
 void LivePreviewWindow::createPage() {
     // Without web content (tests of other windows switch it off) the window still follows and says.
-    if (m_pageWidget || m_engineRequested || !app::BrowserView::engineEnabled())
+    if (m_pageWidget || m_engineRequested || !web::engineEnabled())
         return;
     m_engineRequested = true;
     // Opened once per program, on a worker: the window is there and follows at once, the page comes
     // when the engine is ready.
-    app::BrowserView::openEngine(this, [this](app::WebEngineModule* engine) {
+    web::openEngine(this, [this](web::WebEngineModule* engine) {
         m_engineRequested = false;
         if (!isVisible() || isMinimized() || m_pageWidget)
             return;
@@ -126,7 +126,7 @@ void LivePreviewWindow::createPage() {
             ui->提示标签->setText(QStringLiteral("网页组件无法加载，效果暂时不能显示"));
             return;
         }
-        app::DocumentPage::Events events;
+        web::DocumentPage::Events events;
         events.loadFinished = [this](bool) { emit redrawn(); };
         events.openLink = [](const QUrl& address) { platform::openUrl(address.toString()); };
         m_page = engine->createDocumentPage(ui->预览区, std::move(events));

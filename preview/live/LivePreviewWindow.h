@@ -12,7 +12,7 @@ class LivePreviewWindow;
 namespace vorlik {
 class Services;
 class ToolWindow;
-namespace app {
+namespace web {
 class DocumentPage;
 }
 } // namespace vorlik
@@ -65,7 +65,7 @@ private:
 
     std::unique_ptr<Ui::LivePreviewWindow> ui;
     LivePreview* m_preview = nullptr;
-    app::DocumentPage* m_page = nullptr; // lives as long as m_pageWidget
+    web::DocumentPage* m_page = nullptr; // lives as long as m_pageWidget
     QPointer<QWidget> m_pageWidget;
     bool m_engineRequested = false;
     QString m_shownSnippet;

@@ -3,6 +3,7 @@
 // offscreen platform lacks: bench/bench_start checks under X that the engine comes after the first frame
 // and that the main window keeps its one native window.)
 #include "app/BrowserView.h"
+#include "framework/ui/WebEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ QImage filled(QColor colour) {
 }
 
 TEST(HomePage, ShowsTheSavedPictureOrAPlainFrameUntilThePageIsThere) {
-    app::BrowserView::setEngineEnabled(false);
+    web::setEngineEnabled(false);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("cache/首页.png"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("cache"))));

@@ -1,9 +1,9 @@
-#include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "app/PictureButton.h"
 #include "app/ToolLauncher.h"
 #include "common/FakeServices.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
 #include "platform/TestDoubles.h"
 #include "preview/live/LivePreview.h"
 #include "preview/live/LivePreviewWindow.h"
@@ -24,7 +24,7 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { app::BrowserView::setEngineEnabled(false); }
+    static void SetUpTestSuite() { web::setEngineEnabled(false); }
 
     void SetUp() override {
         window = std::make_unique<app::MainWindow>(services);
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, StartsOnTheHomePage) {
 TEST_F(MainWindowTest, EveryTileStandsOnItsPageAtItsGridPlace) {
     const int columns[] = {14, 133, 252, 371, 490}, rows[] = {15, 120, 225};
     int count[5] = {};
-    for (const app::ToolEntry& e : app::toolTable()) {
+    for (const tools::ToolEntry& e : tools::toolTable()) {
         PictureButton* t = window->findChild<PictureButton*>(e.tile.toString());
         ASSERT_NE(t, nullptr) << e.tile.toString().toStdString();
         EXPECT_EQ(t->parentWidget(), ui().高级选择夹1->widget(e.page));
@@ -176,14 +176,14 @@ TEST_F(MainWindowTest, TilesOpenOneWindowPerToolAndRaiseIt) {
 }
 
 TEST_F(MainWindowTest, ClosingAToolThatAsksForItShowsTheMainWindow) {
-    ToolWindow* tool = window->launcher().open(*app::findTool(u"通用全屏代码"));
+    ToolWindow* tool = window->launcher().open(*tools::findTool(u"通用全屏代码"));
     window->hide();
     tool->close();
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, SystemCloseAsksFirst) {
-    ToolWindow* tool = window->launcher().open(*app::findTool(u"通用全屏代码"));
+    ToolWindow* tool = window->launcher().open(*tools::findTool(u"通用全屏代码"));
     QPointer<ToolWindow> toolGuard(tool);
     QSignalSpy quit(window.get(), &app::MainWindow::quitRequested);
 

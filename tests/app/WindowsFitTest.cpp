@@ -1,15 +1,15 @@
 #include "app/AdvertWindow.h"
-#include "app/BrowserView.h"
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
-#include "app/ToolLauncher.h"
 #include "history/HistoryWindow.h"
 #include "preview/live/LivePreviewWindow.h"
 #include "app/UpdateWindow.h"
 #include "common/FakeServices.h"
 #include "framework/ui/Fit.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
 #include "net/Printing.h"
+#include "tools/ToolTable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,13 +115,13 @@ QStringList clippedOnEveryPage(QWidget* window) {
 
 class EveryWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { app::BrowserView::setEngineEnabled(false); }
+    static void SetUpTestSuite() { web::setEngineEnabled(false); }
     fakes::FakeServices services;
 };
 
 // With the assistant's font, every text of every built window is whole.
 TEST_F(EveryWindow, ShowsEveryTextWhole) {
-    for (const app::ToolEntry& entry : app::toolTable()) {
+    for (const tools::ToolEntry& entry : tools::toolTable()) {
         if (!entry.factory)
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));
@@ -161,7 +161,7 @@ TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {
                 bottom = std::max(bottom, child->geometry().bottom() + 1);
         return window.height() - bottom;
     };
-    for (const app::ToolEntry& entry : app::toolTable()) {
+    for (const tools::ToolEntry& entry : tools::toolTable()) {
         if (!entry.factory)
             continue;
         std::unique_ptr<ToolWindow> window(entry.factory(services));

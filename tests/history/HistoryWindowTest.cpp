@@ -1,12 +1,12 @@
 // The history as the seller meets it: every copy of a tool window kept, the window 代码历史, the
 // command line, and reading a pasted snippet back into its tool.
-#include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "app/PictureButton.h"
 #include "app/ToolLauncher.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWindow.h"
 #include "history/ToolPatterns.h"
@@ -37,7 +37,7 @@ const QList<std::pair<QString, QString>> kValues = {
 
 class HistoryTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { app::BrowserView::setEngineEnabled(false); }
+    static void SetUpTestSuite() { web::setEngineEnabled(false); }
     void SetUp() override { history::Store::setDefaultPath(dir.filePath(u"history.sqlite"_qs)); }
     void TearDown() override { history::Store::setDefaultPath({}); }
 
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
     app::MainWindow main(services);
-    ToolWindow* tool = main.launcher().open(*app::findTool(kTool));
+    ToolWindow* tool = main.launcher().open(*tools::findTool(kTool));
     ASSERT_NE(tool, nullptr);
     QSignalSpy recorded(&main.historyRecorder(), &history::Recorder::recorded);
     // A refusal copies nothing and is not kept.
@@ -101,14 +101,14 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
 
     messages.messages.clear();
     ui.重新编辑按钮->click();
-    ToolWindow* reopened = main.launcher().openWindow(app::findTool(kTool)->tile);
+    ToolWindow* reopened = main.launcher().openWindow(tools::findTool(kTool)->tile);
     ASSERT_NE(reopened, nullptr);
     for (const auto& [name, value] : kValues)
         EXPECT_EQ(reopened->formState().text(name), value) << name.toStdString();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.last().toStdString();
     reopened->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(main.launcher().openWindow(app::findTool(kTool)->tile), nullptr);
+    ASSERT_EQ(main.launcher().openWindow(tools::findTool(kTool)->tile), nullptr);
 
     // A pasted snippet, edited by hand on the shop's page, opens its tool with the edit.
     QString edited = copied;
@@ -118,7 +118,7 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
     // The tools' patterns are learnt off the UI thread the first time: the window waits, usable.
     EXPECT_FALSE(ui.还原按钮->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000));
-    reopened = main.launcher().openWindow(app::findTool(kTool)->tile);
+    reopened = main.launcher().openWindow(tools::findTool(kTool)->tile);
     ASSERT_NE(reopened, nullptr) << messages.last().toStdString();
     EXPECT_EQ(reopened->formState().text(u"全屏代码内容编辑框"_qs), u"<p>夏季上新</p>"_qs);
     EXPECT_EQ(reopened->formState().text(u"宽度编辑框1"_qs), u"1920"_qs);
@@ -168,7 +168,7 @@ TEST_F(HistoryTest, AHistoryThatCannotBeOpenedSaysSoOnceAndCopyingGoesOn) {
     QDir().mkpath(path);
     history::Store::setDefaultPath(path);
     app::MainWindow main(services);
-    ToolWindow* tool = main.launcher().open(*app::findTool(kTool));
+    ToolWindow* tool = main.launcher().open(*tools::findTool(kTool));
     QSignalSpy problems(&main.historyRecorder(), &history::Recorder::problem);
     QString error;
     for (const auto& [name, value] : kValues)
@@ -271,7 +271,7 @@ TEST_F(HistoryTest, TheRestoreBoxRefusesWhatMatchesNothingAndLearnsAgainAfterAFa
         ui.还原按钮->click();
         return QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000);
     };
-    auto opened = [&] { return main.launcher().openWindow(app::findTool(carousel)->tile); };
+    auto opened = [&] { return main.launcher().openWindow(tools::findTool(carousel)->tile); };
 
     net.down = true;
     ASSERT_TRUE(restore(QString::fromUtf8(snippet)));

@@ -2,16 +2,16 @@
 // paths" test, exactly what `vorlik-cli generate` gives — with nothing copied, no message raised and
 // the focus where it was; and what it says when a form is refused, when a tool makes no snippet and when
 // no tool window is open.
-#include "app/ToolLauncher.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
 #include "common/ParityRows.h"
 #include "framework/ui/ToolWindow.h"
+#include "framework/ui/WebEngine.h"
 #include "platform/Paths.h"
 #include "platform/TestDoubles.h"
-#include "app/BrowserView.h"
 #include "preview/live/LivePreview.h"
 #include "preview/live/LivePreviewWindow.h"
+#include "tools/ToolTable.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ namespace {
 
 // The engine module the program opens, as built beside it.
 void useEngineModule() {
-    app::BrowserView::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
+    web::setModuleFile(QStringLiteral(VORLIK_WEB_MODULE));
 }
 
 // Waits on the condition itself; the bound only ends a real hang.
@@ -53,7 +53,7 @@ bool settle(LivePreview& preview) {
     return waitUntil([&] { return preview.settled(); });
 }
 
-std::unique_ptr<ToolWindow> shownTool(const app::ToolEntry& tool, Services& services) {
+std::unique_ptr<ToolWindow> shownTool(const tools::ToolEntry& tool, Services& services) {
     std::unique_ptr<ToolWindow> window(tool.factory(services));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
@@ -62,10 +62,10 @@ std::unique_ptr<ToolWindow> shownTool(const app::ToolEntry& tool, Services& serv
     return window;
 }
 
-class PreviewOfEveryTool : public ::testing::TestWithParam<const app::ToolEntry*> {};
+class PreviewOfEveryTool : public ::testing::TestWithParam<const tools::ToolEntry*> {};
 
 TEST_P(PreviewOfEveryTool, ShowsWhatGenerateGivesAndTouchesNothing) {
-    const app::ToolEntry& tool = *GetParam();
+    const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr) << "no values for " << tool.caption.toString().toStdString();
     LoopbackTemplates services;
@@ -133,9 +133,9 @@ TEST_P(PreviewOfEveryTool, ShowsWhatGenerateGivesAndTouchesNothing) {
     EXPECT_GT(checked, 0) << "no case runs the main action";
 }
 
-std::vector<const app::ToolEntry*> previewableTools() {
-    std::vector<const app::ToolEntry*> tools;
-    for (const app::ToolEntry& e : app::toolTable())
+std::vector<const tools::ToolEntry*> previewableTools() {
+    std::vector<const tools::ToolEntry*> tools;
+    for (const tools::ToolEntry& e : tools::toolTable())
         // The code preview shows its box as it stands; the hot-spot editor's areas live on its canvas,
         // which its own window tests cover.
         if (e.factory && LivePreview::makesSnippet(e.caption) && e.caption != u"代码预览器" && e.caption != u"图片热区")
@@ -144,13 +144,13 @@ std::vector<const app::ToolEntry*> previewableTools() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, PreviewOfEveryTool, ::testing::ValuesIn(previewableTools()),
-                         [](const ::testing::TestParamInfo<const app::ToolEntry*>& info) {
+                         [](const ::testing::TestParamInfo<const tools::ToolEntry*>& info) {
                              return "tool" + std::to_string(info.index);
                          });
 
 TEST(LivePreview, ARefusedFormKeepsTheLastSnippetAndSaysTheToolsMessage) {
     LoopbackTemplates services;
-    std::unique_ptr<ToolWindow> window = shownTool(*app::findTool(u"通用全屏代码"), services);
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"通用全屏代码"), services);
     LivePreview preview(services);
     QString error;
     ASSERT_TRUE(window->enter(u"宽度编辑框1"_qs, u"1920"_qs, &error));
@@ -173,7 +173,7 @@ TEST(LivePreview, ARefusedFormKeepsTheLastSnippetAndSaysTheToolsMessage) {
 
 TEST(LivePreview, KeystrokesInARowAreDrawnOnceAfterThePause) {
     LoopbackTemplates services;
-    std::unique_ptr<ToolWindow> window = shownTool(*app::findTool(u"通用全屏代码"), services);
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"通用全屏代码"), services);
     LivePreview preview(services);
     QSignalSpy updates(&preview, &LivePreview::updated);
     auto* height = window->findChild<QLineEdit*>(u"高度编辑框2"_qs);
@@ -187,7 +187,7 @@ TEST(LivePreview, KeystrokesInARowAreDrawnOnceAfterThePause) {
 
 TEST(LivePreview, TemplatesAreFetchedOncePerPreviewWithoutHoldingTheForm) {
     LoopbackTemplates services;
-    std::unique_ptr<ToolWindow> window = shownTool(*app::findTool(u"自动上下浮动"), services);
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"自动上下浮动"), services);
     LivePreview preview(services);
     QString error;
     ASSERT_TRUE(window->enter(u"浮动高度编辑框"_qs, u"400"_qs, &error));
@@ -202,7 +202,7 @@ TEST(LivePreview, TemplatesAreFetchedOncePerPreviewWithoutHoldingTheForm) {
 TEST(LivePreview, AFailedTemplateFetchSaysTheUsualMessage) {
     LoopbackTemplates services;
     services.server().route("/ruanjian/1.9/fudong_taobao.txt", LoopbackServer::response(404, "no"));
-    std::unique_ptr<ToolWindow> window = shownTool(*app::findTool(u"自动上下浮动"), services);
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"自动上下浮动"), services);
     LivePreview preview(services);
     QString error;
     ASSERT_TRUE(window->enter(u"浮动高度编辑框"_qs, u"400"_qs, &error));
@@ -222,7 +222,7 @@ TEST(LivePreview, SaysWhenThereIsNothingToShow) {
     QTemporaryDir folders;
     platform::overrideDesktopDir(folders.path());
     const auto restore = qScopeGuard([] { platform::overrideDesktopDir({}); });
-    std::unique_ptr<ToolWindow> window = shownTool(*app::findTool(u"一键下载主图"), services);
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"一键下载主图"), services);
     LivePreview preview(services);
     QString error;
     ASSERT_TRUE(window->enter(u"主图宝贝地址编辑框"_qs, kItem, &error));
@@ -252,10 +252,10 @@ TEST(LivePreview, StatusLineSaysWhatTheSnippetCheckFinds) {
 
 TEST(LivePreview, FollowsTheWindowUsedLastAndTheOneBeforeWhenItCloses) {
     LoopbackTemplates services;
-    std::unique_ptr<ToolWindow> first = shownTool(*app::findTool(u"通用全屏代码"), services);
+    std::unique_ptr<ToolWindow> first = shownTool(*tools::findTool(u"通用全屏代码"), services);
     LivePreview preview(services);
     EXPECT_EQ(preview.followed(), first.get());
-    auto* second = app::findTool(u"固定背景代码")->factory(services); // deletes itself on close
+    auto* second = tools::findTool(u"固定背景代码")->factory(services); // deletes itself on close
     second->show();
     second->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(second));
@@ -275,7 +275,7 @@ bool shows(const QImage& picture, const QColor& colour) {
 TEST(LivePreviewWindow, RedrawsAfterThePauseKeepsThePictureOnARefusalAndHasNoPageWhileClosed) {
     useEngineModule();
     LoopbackTemplates services;
-    std::unique_ptr<ToolWindow> tool(app::findTool(u"通用全屏代码")->factory(services));
+    std::unique_ptr<ToolWindow> tool(tools::findTool(u"通用全屏代码")->factory(services));
     tool->setAttribute(Qt::WA_DeleteOnClose, false);
     tool->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(tool.get()));

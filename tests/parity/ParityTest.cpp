@@ -1,7 +1,6 @@
 // Every tool of the tool table, driven twice with the same values: once in its shown window as a seller
 // does it (clicks, typing, pasting, choosing, the action button) and once through `vorlik-cli generate`.
 // Both must deliver the same bytes. A tool without a row here fails: add one when you add a tool.
-#include "app/ToolLauncher.h"
 #include "check/Check.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
@@ -13,6 +12,7 @@
 #include "history/ToolPatterns.h"
 #include "platform/Paths.h"
 #include "platform/TestDoubles.h"
+#include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +146,7 @@ private:
     static inline QStringList s_names;
 };
 
-class Parity : public ::testing::TestWithParam<const app::ToolEntry*> {
+class Parity : public ::testing::TestWithParam<const tools::ToolEntry*> {
 protected:
     void TearDown() override {
         const QStringList unknown = UnknownNames::taken();
@@ -157,7 +157,7 @@ protected:
 };
 
 TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
-    const app::ToolEntry& tool = *GetParam();
+    const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr) << "no values for the tool " << tool.caption.toString().toStdString()
                             << ": add its row to tests/parity/ParityTest.cpp";
@@ -269,16 +269,16 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
             << "no case presses " << b->objectName().toStdString() << ": add one to the tool's row";
 }
 
-std::vector<const app::ToolEntry*> builtTools() {
-    std::vector<const app::ToolEntry*> tools;
-    for (const app::ToolEntry& e : app::toolTable())
+std::vector<const tools::ToolEntry*> builtTools() {
+    std::vector<const tools::ToolEntry*> tools;
+    for (const tools::ToolEntry& e : tools::toolTable())
         if (e.factory)
             tools.push_back(&e);
     return tools;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, Parity, ::testing::ValuesIn(builtTools()),
-                         [](const ::testing::TestParamInfo<const app::ToolEntry*>& info) {
+                         [](const ::testing::TestParamInfo<const tools::ToolEntry*>& info) {
                              return "tool" + std::to_string(info.index);
                          });
 
@@ -287,7 +287,7 @@ TEST(ParityLineBreaks, PastedAndTypedLinesGiveCrLf) {
     vorlik::testing::LoopbackTemplates services;
     for (const auto& [how, value] : {std::pair{How::Paste, kPastedCrLf}, std::pair{How::Lines, kTypedLines}}) {
         platform::MessageRecorder messages;
-        std::unique_ptr<ToolWindow> window(app::findTool(u"通用全屏代码")->factory(services));
+        std::unique_ptr<ToolWindow> window(tools::findTool(u"通用全屏代码")->factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -495,11 +495,11 @@ const history::Restorer& restorer() {
     return r;
 }
 
-class Restore : public ::testing::TestWithParam<const app::ToolEntry*> {};
+class Restore : public ::testing::TestWithParam<const tools::ToolEntry*> {};
 
 // Generated with the both-paths values, read back, generated again from what was read: the same bytes.
 TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
-    const app::ToolEntry& tool = *GetParam();
+    const tools::ToolEntry& tool = *GetParam();
     const QString caption = tool.caption.toString();
     bool hasPattern = false;
     for (const history::Pattern& p : restorer().patterns())
@@ -561,7 +561,7 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, Restore, ::testing::ValuesIn(builtTools()),
-                         [](const ::testing::TestParamInfo<const app::ToolEntry*>& info) {
+                         [](const ::testing::TestParamInfo<const tools::ToolEntry*>& info) {
                              return "tool" + std::to_string(info.index);
                          });
 

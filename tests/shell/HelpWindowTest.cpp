@@ -1,7 +1,7 @@
 #include "app/HelpWindow.h"
-#include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "common/FakeServices.h"
+#include "framework/ui/WebEngine.h"
 #include "platform/TestDoubles.h"
 #include "ui_HelpWindow.h"
 #include "ui_MainWindow.h"
@@ -55,7 +55,7 @@ TEST(HelpWindow, ContactPicturesRemindThenOpenTheMessenger) {
 }
 
 TEST(HelpWindow, OpensOnceFromTheGearAndBringsBackAHiddenMainWindow) {
-    vorlik::app::BrowserView::setEngineEnabled(false);
+    vorlik::web::setEngineEnabled(false);
     vorlik::fakes::FakeServices services;
     MainWindow window(services);
     window.show();

@@ -1,12 +1,12 @@
 #include "app/StartupSequence.h"
 #include "app/AdvertWindow.h"
-#include "app/BrowserView.h"
 #include "app/MainWindow.h"
 #include "app/ShellRules.h"
 #include "app/UpdateWindow.h"
 #include "common/LoopbackServer.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
+#include "framework/ui/WebEngine.h"
 #include "net/NetServices.h"
 #include "net/UpdateSignature.h"
 #include "platform/IniFile.h"
@@ -37,7 +37,7 @@ QByteArray gbk(const char* utf8) {
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() {
-        vorlik::app::BrowserView::setEngineEnabled(false);
+        vorlik::web::setEngineEnabled(false);
         server.route("/ruanjian/banben1.txt", LoopbackServer::response(200, ""));
         server.route("/ruanjian/rightdown.txt", LoopbackServer::response(200, ""));
         server.route("/count2/count.asp?id=1024&sx=1&ys=5",

@@ -10,11 +10,12 @@ class QPixmap;
 class QRegion;
 class QWidget;
 
-namespace vorlik::app {
+namespace vorlik::web {
 
-// One page of the embedded browser, made by the web-engine module. Plain virtual calls and callbacks
-// only: the module is a shared library of its own, opened once the main window has been drawn, so that
-// the program does not load the browser engine (nor bring up OpenGL) before its first frame.
+// One page of the embedded browser, made by the web-engine module (app/web). Plain virtual calls and
+// callbacks only: the module is a shared library of its own, opened only once something needs it
+// (WebEngine.h), so that neither the program nor the command line loads the browser engine (nor brings
+// up OpenGL) before then.
 class WebPage {
 public:
     struct Events {
@@ -75,7 +76,7 @@ public:
                               QString* error) = 0;
 };
 
-} // namespace vorlik::app
+} // namespace vorlik::web
 
 #define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/3"
-Q_DECLARE_INTERFACE(vorlik::app::WebEngineModule, VORLIK_WEB_ENGINE_MODULE_IID)
+Q_DECLARE_INTERFACE(vorlik::web::WebEngineModule, VORLIK_WEB_ENGINE_MODULE_IID)
