@@ -9,7 +9,6 @@
 #include "framework/ui/ToolWindow.h"
 #include "generators/hotspot/HotSpotMap.h"
 #include "net/NetServices.h"
-#include "platform/Desktop.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
 
@@ -185,18 +184,15 @@ const tools::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
     return tool;
 }
 
-std::unique_ptr<ToolWindow> invisibleWindow(const tools::ToolEntry& tool, Services& services) {
+std::unique_ptr<ToolWindow> invisibleWindow(const tools::ToolEntry& tool, Services& services, const Output& out) {
     std::unique_ptr<ToolWindow> window(tool.factory(services));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setSink({.message = [&out](const Message& m, const Outcome*) { out.err(m.text); },
+                     .open = [&out](const QString& address) { out.err(u"link: "_qs + address); }});
     return window;
 }
 
 namespace {
-
-// What message boxes would have shown go to the list of whatever currently claims them: the row whose
-// controls are being set or whose button is being pressed, or the loose list while background work
-// finishes.
-QStringList* g_sink = nullptr;
 
 // One generation: a fresh invisible window, its controls set in order, one action button pressed.
 struct Job {
@@ -308,29 +304,32 @@ namespace {
 class Session {
 public:
     Session(const tools::ToolEntry& tool, Services& services, const Output& output)
-        : m_tool(tool), m_services(services), m_out(output), m_previousSink(g_sink) {}
-    ~Session() {
-        flushLoose();
-        g_sink = m_previousSink;
-    }
+        : m_tool(tool), m_services(services), m_out(output) {}
+    ~Session() { flushLoose(); }
 
-    std::unique_ptr<ToolWindow> makeWindow() const { return invisibleWindow(m_tool, m_services); }
+    std::unique_ptr<ToolWindow> makeWindow() const { return invisibleWindow(m_tool, m_services, m_out); }
 
     // Sets the values and presses the button; returns with the job's background work still running.
     void start(Job& job, const QList<Assignment>& values, const QString& button) {
         job.window = makeWindow();
         Job* self = &job;
+        // What the window would show: the pressed button's outcome is read whole from outcomeApplied; any
+        // other message is a reaction's, the job's own while its values are set and its button pressed,
+        // written out as it comes while background work finishes.
+        job.window->setSink({.message =
+                                 [this, self](const Message& m, const Outcome* outcome) {
+                                     if (outcome && self->pressed)
+                                         return;
+                                     (m_starting == self ? self->messages : m_loose).append(m.text);
+                                 },
+                             .open = [this](const QString& address) { m_out.err(u"link: "_qs + address); }});
         QObject::connect(job.window.get(), &ToolWindow::outcomeApplied, job.window.get(), [self](const Outcome& o) {
-            if (!self->pressed)
-                return; // applied by a reaction: its messages stay with the reactions'
-            self->outcome = o;
-            // The outcome's own messages were shown just before it was reported; they are not reactions'.
-            for (qsizetype k = 0; k < o.shownMessages().size() && g_sink && !g_sink->isEmpty(); ++k)
-                g_sink->removeLast();
+            if (self->pressed) // not one applied by a reaction
+                self->outcome = o;
         });
         QObject::connect(job.window.get(), &ToolWindow::backgroundWorkDone, &m_waiter, &QEventLoop::quit);
 
-        g_sink = &job.messages;
+        m_starting = self;
         // A radio button's 0 is checked once the row's other values are in: choosing another radio
         // of its group clears it, whichever column comes first.
         QList<Assignment> ordered, radiosOff;
@@ -340,7 +339,7 @@ public:
             QString error;
             if (!job.window->enter(name, value, &error)) {
                 job.problem = error;
-                g_sink = &m_loose;
+                m_starting = nullptr;
                 return;
             }
         }
@@ -348,7 +347,7 @@ public:
         job.pressed = true;
         if (b)
             b->click();
-        g_sink = &m_loose;
+        m_starting = nullptr;
     }
 
     // Lets background work run until something finishes; messages nobody claimed go to standard error.
@@ -367,8 +366,8 @@ private:
     const tools::ToolEntry& m_tool;
     Services& m_services;
     const Output& m_out;
-    QStringList* m_previousSink;
     QEventLoop m_waiter;
+    Job* m_starting = nullptr; // the job whose values are being set or whose button is being pressed
     QStringList m_loose;
 };
 
@@ -460,7 +459,7 @@ int fields(Invocation& inv) {
     const tools::ToolEntry* tool = toolNamed(inv, inv.words.first());
     if (!tool)
         return kUsage;
-    const std::unique_ptr<ToolWindow> window = invisibleWindow(*tool, inv.services);
+    const std::unique_ptr<ToolWindow> window = invisibleWindow(*tool, inv.services, inv.out);
     const Output& o = inv.out;
     using Kind = FormState::Field::Kind;
     const FormState state = window->formState();
@@ -1055,28 +1054,7 @@ int runParsed(const Parsed& p, Services* fixedServices, const Output& o) {
 int runWith(const QStringList& arguments, Services* fixedServices, const Streams& streams) {
     const Parsed parsed = parse(arguments);
     const Output o(streams, parsed.flags.contains(u"--gbk"_qs));
-
-    // Message boxes raised while a tool works are written out instead of shown.
-    platform::setMessageHook([](const Message& m, platform::Buttons) {
-        if (g_sink)
-            g_sink->append(m.text);
-        return platform::Answer::Ok;
-    });
-    platform::setOpenHook([&o](const QString& address) { o.err(u"link: "_qs + address); });
-    QStringList loose;
-    g_sink = &loose;
-    struct Restore {
-        ~Restore() {
-            platform::setMessageHook({});
-            platform::setOpenHook({});
-            g_sink = nullptr;
-        }
-    } restore;
-
-    const int status = runParsed(parsed, fixedServices, o);
-    for (const QString& m : std::as_const(loose))
-        o.err(m);
-    return status;
+    return runParsed(parsed, fixedServices, o);
 }
 
 } // namespace

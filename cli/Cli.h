@@ -92,8 +92,9 @@ std::span<const Command> commands();
 // Helpers for subcommands.
 // The tool named by a positional word, or nullptr after a usage message (with the nearest names).
 const tools::ToolEntry* toolNamed(const Invocation& inv, const QString& name);
-// The tool's window, built but never shown, that stays alive when closed.
-std::unique_ptr<ToolWindow> invisibleWindow(const tools::ToolEntry& tool, Services& services);
+// The tool's window, built but never shown, that stays alive when closed. What it would show or open
+// goes to standard error.
+std::unique_ptr<ToolWindow> invisibleWindow(const tools::ToolEntry& tool, Services& services, const Output& out);
 // Up to three names of `candidates` closest to a mistyped `name` (case and width folded).
 QStringList nearestNames(const QString& name, const QStringList& candidates);
 // `vorlik-cli generate` on an invocation of its own (the preview command makes its snippets with it).
@@ -102,8 +103,8 @@ int generate(Invocation& inv);
 bool readTextFile(const QString& path, QString* value, QString* error);
 
 // Runs one `vorlik-cli` command line (the arguments after the program name). Needs a QApplication.
-// While it runs, message boxes and opened addresses go to standard error; the desktop seams are
-// restored to the real desktop when it returns. The first form fetches over the network from the
+// What the tool windows would show in message boxes or open go to standard error; nothing reaches
+// the desktop. The first form fetches over the network from the
 // template server that --server, VORLIK_TEMPLATE_SERVER or the build names; the second uses the given
 // services (tests) and only names the address.
 int run(const QStringList& args, const Streams& streams = Streams::standard());

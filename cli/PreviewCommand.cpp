@@ -32,8 +32,8 @@ bool writePicture(const QImage& picture, const QString& path, QString* error) {
 
 // The column width the tool's form asks for with the given values (the window's own default otherwise).
 // The values go into a copy of the form, not into a window: nothing the window would say is raised twice.
-int toolWidth(const tools::ToolEntry& tool, Services& services, const QStringList& assignments) {
-    FormState state = invisibleWindow(tool, services)->formState();
+int toolWidth(const tools::ToolEntry& tool, Services& services, const Output& out, const QStringList& assignments) {
+    FormState state = invisibleWindow(tool, services, out)->formState();
     for (const QString& a : assignments) {
         const qsizetype eq = a.indexOf(u'=');
         QString ignored;
@@ -79,7 +79,7 @@ int preview(Invocation& inv) {
             return o.usage(u"--width is 950, 990 or 1920"_qs);
     }
     if (!width)
-        width = toolWidth(*tool, inv.services, assignments);
+        width = toolWidth(*tool, inv.services, inv.out, assignments);
 
     // The snippets are what `generate` gives for the same words: same messages, same refusals. What it
     // says goes on to standard error, but for its summary line, which names the folder its snippets went

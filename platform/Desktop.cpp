@@ -59,22 +59,22 @@ bool isWebAddress(const QString& address) {
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
-bool openUrl(const QString& address) {
+bool openUrl(const QString& address, const OpenHook& instead) {
     if (!isWebAddress(address))
         return false;
-    if (openHook()) {
-        openHook()(address);
+    if (const OpenHook& opener = instead ? instead : openHook()) {
+        opener(address);
         return true;
     }
     return QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
-bool openOwnFile(const QString& path) {
+bool openOwnFile(const QString& path, const OpenHook& instead) {
     const QFileInfo file(path);
     if (!file.isFile())
         return false;
-    if (openHook()) {
-        openHook()(path);
+    if (const OpenHook& opener = instead ? instead : openHook()) {
+        opener(path);
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));

@@ -13,6 +13,7 @@ namespace vorlik::platform {
 
 enum class Buttons { Ok, OkCancel };
 enum class Answer { Ok, Cancel };
+using OpenHook = std::function<void(const QString&)>;
 
 // An application-modal message box.
 Answer showMessage(QWidget* parent, const Message& message, Buttons buttons = Buttons::Ok);
@@ -20,12 +21,13 @@ Answer showMessage(QWidget* parent, const Message& message, Buttons buttons = Bu
 // Opens a web address (http or https, with a host) in the default browser. Anything else, a local
 // path above all, is not opened: typed and server-sent addresses come here, and opening a local file
 // would run whatever program the desktop associates with it. False when nothing was opened.
-bool openUrl(const QString& address);
+// `instead`, when given, gets the address in the desktop's place (a window's own sink).
+bool openUrl(const QString& address, const OpenHook& instead = {});
 bool isWebAddress(const QString& address);
 
 // Opens a local file that this program has written itself (the code preview page) in its default
 // program. Never pass a path that came from outside. False when there is no such file.
-bool openOwnFile(const QString& path);
+bool openOwnFile(const QString& path, const OpenHook& instead = {});
 
 // Starts a program file that this program has downloaded and verified (the update): made executable
 // and started directly on Linux, opened through the desktop on Windows. False when it did not start.
@@ -36,7 +38,6 @@ void setClipboardText(const QString& text);
 // Replacements used by tests; pass empty functions to restore the real desktop. The open hook sees
 // what would be opened or started, after the checks above.
 using MessageHook = std::function<Answer(const Message&, Buttons)>;
-using OpenHook = std::function<void(const QString&)>;
 void setMessageHook(MessageHook hook);
 void setOpenHook(OpenHook hook);
 

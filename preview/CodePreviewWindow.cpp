@@ -1,7 +1,6 @@
 #include "preview/CodePreviewWindow.h"
 
 #include "framework/ui/Fit.h"
-#include "platform/Desktop.h"
 #include "ui_CodePreviewWindow.h"
 
 #include "check/Check.h"
@@ -41,7 +40,7 @@ void CodePreviewWindow::showPreview() {
     if (!outcome.refused()) {
         const QStringList files = std::exchange(outcome.links, {});
         for (const QString& file : files)
-            if (!platform::openOwnFile(file))
+            if (!openOwnFile(file))
                 outcome = CodePreview::openFailed(file);
     }
     apply(outcome);

@@ -2,6 +2,7 @@
 
 #include "framework/Text.h"
 #include "framework/ui/Controls.h"
+#include "framework/ui/ToolWindow.h"
 #include "platform/Desktop.h"
 #include "vorlik/BuildConfig.h"
 
@@ -105,7 +106,12 @@ void imageAddressGuard(QLineEdit* box) {
     QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
         if (!text.contains(u'<'))
             return;
-        platform::showMessage(box->window(), Message{QStringLiteral("亲，请输入图片地址哦！不是图片代码！")});
+        const Message message{QStringLiteral("亲，请输入图片地址哦！不是图片代码！")};
+        // Said where the tool window says everything (the command line collects it there).
+        if (auto* tool = qobject_cast<ToolWindow*>(box->window()))
+            tool->showMessage(message);
+        else
+            platform::showMessage(box->window(), message);
         box->clear();
         box->setFocus(Qt::OtherFocusReason);
     });

@@ -44,6 +44,11 @@ bool isFormControl(const QWidget* w) {
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QLabel*>(w);
 }
 
+// Applies `outcome` to the controls of `window`; its messages go to `show`, its links to `open` (the
+// desktop when empty).
+void applyTo(QWidget* window, const Outcome& outcome, const std::function<void(const Message&)>& show,
+             const platform::OpenHook& open);
+
 } // namespace
 
 namespace {
@@ -186,8 +191,31 @@ bool ToolWindow::enter(const QString& name, const QString& value, QString* error
     return true;
 }
 
+void ToolWindow::setSink(Sink sink) {
+    m_sink = std::move(sink);
+}
+
+void ToolWindow::showMessage(const Message& message) {
+    if (m_sink.message)
+        m_sink.message(message, nullptr);
+    else
+        platform::showMessage(this, message);
+}
+
+bool ToolWindow::openOwnFile(const QString& path) {
+    return platform::openOwnFile(path, m_sink.open);
+}
+
 void ToolWindow::apply(const Outcome& outcome) {
-    applyOutcome(this, outcome);
+    applyTo(
+        this, outcome,
+        [this, &outcome](const Message& m) {
+            if (m_sink.message)
+                m_sink.message(m, &outcome);
+            else
+                platform::showMessage(this, m);
+        },
+        m_sink.open);
     m_appliedBy = m_runningAction;
     emit outcomeApplied(outcome);
     m_appliedBy.clear();
@@ -241,7 +269,10 @@ void ToolWindow::closeEvent(QCloseEvent* event) {
         emit closed();
 }
 
-void applyOutcome(QWidget* window, const Outcome& outcome) {
+namespace {
+
+void applyTo(QWidget* window, const Outcome& outcome, const std::function<void(const Message&)>& show,
+             const platform::OpenHook& open) {
     auto control = [window](const QString& name) -> QWidget* {
         return window->objectName() == name ? window : window->findChild<QWidget*>(name);
     };
@@ -262,12 +293,12 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
     };
     auto showMessages = [&] {
         for (const Message& m : outcome.shownMessages())
-            platform::showMessage(window, m);
+            show(m);
     };
 
     auto openLinks = [&] {
         for (const QString& link : outcome.links)
-            platform::openUrl(link);
+            platform::openUrl(link, open);
     };
 
     if (outcome.pageBeforeMessages)
@@ -292,6 +323,12 @@ void applyOutcome(QWidget* window, const Outcome& outcome) {
         if (QWidget* w = control(outcome.focus))
             w->setFocus(Qt::OtherFocusReason);
     }
+}
+
+} // namespace
+
+void applyOutcome(QWidget* window, const Outcome& outcome) {
+    applyTo(window, outcome, [window](const Message& m) { platform::showMessage(window, m); }, {});
 }
 
 } // namespace vorlik

@@ -72,6 +72,21 @@ public:
     // happens until it is set (the command line and most tests).
     static void setPreviewOpener(std::function<void(ToolWindow*)> open);
 
+    // Where this window's messages and the addresses it opens go; unset, to the desktop (an
+    // application-modal message box, the default browser). `vorlik-cli` gives each window it makes its
+    // own. `outcome` is the outcome being applied that the message belongs to, nullptr for a message of
+    // a control's own reaction (showMessage). `open` gets what passed the desktop's checks
+    // (platform::openUrl, platform::openOwnFile).
+    struct Sink {
+        std::function<void(const Message& message, const Outcome* outcome)> message;
+        std::function<void(const QString& address)> open;
+    };
+    void setSink(Sink sink);
+    // A message of a control's own reaction (not of an outcome), shown where the window's messages go.
+    void showMessage(const Message& message);
+    // A file this window has written itself, opened in its default program (or given to the sink).
+    bool openOwnFile(const QString& path);
+
 signals:
     void closed();
     // Every outcome this window applied, after applying it.
@@ -103,6 +118,7 @@ private:
     std::map<quint64, std::stop_source> m_work; // running, by number
     quint64 m_lastWork = 0;
     QList<QAbstractButton*> m_actions;
+    Sink m_sink;
     QString m_runningAction; // the action button whose click is being handled
     QString m_appliedBy;
 };

@@ -337,7 +337,7 @@ void PosterVideoPositionerWindow::distanceChanged(QLineEdit* box, bool horizonta
     video->move(horizontal ? value : video->x(), horizontal ? video->y() : value);
     if (!text::sortsBeforeZero(box->text()))
         return;
-    platform::showMessage(this, Message{PosterVideoPositioner::kOutOfPoster});
+    showMessage(Message{PosterVideoPositioner::kOutOfPoster});
     box->setText(QString::number(resetValue)); // moves the rectangle through this same rule
     box->setFocus(Qt::OtherFocusReason);
 }
