@@ -931,27 +931,13 @@ struct Parsed {
     QStringList knownOptions;
 };
 
-Parsed parse(const QStringList& args) {
-    QStringList allValueOptions = kCommonValueOptions;
-    for (const Command& c : kCommands)
-        allValueOptions += c.valueOptions;
-    auto isOption = [](const QString& a) { return a.size() > 1 && a.startsWith(u'-'); };
+bool isOption(const QString& word) {
+    return word.size() > 1 && word.startsWith(u'-');
+}
 
+Parsed parse(const QStringList& args) {
     Parsed p;
-    // The command is the first positional word, wherever options stand.
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--") {
-            p.command = args.value(i + 1);
-            break;
-        }
-        if (isOption(args[i])) {
-            if (!args[i].contains(u'=') && allValueOptions.contains(args[i]))
-                ++i;
-            continue;
-        }
-        p.command = args[i];
-        break;
-    }
+    p.command = commandOf(args);
     const Command* command = commandNamed(p.command);
     const QStringList valueOptions = kCommonValueOptions + (command ? command->valueOptions : QStringList());
     const QStringList flags = kCommonFlags + (command ? command->flags : QStringList());
@@ -1061,6 +1047,24 @@ int runWith(const QStringList& arguments, Services* fixedServices, const Streams
 
 std::span<const Command> commands() {
     return kCommands;
+}
+
+QString commandOf(const QStringList& args) {
+    QStringList allValueOptions = kCommonValueOptions;
+    for (const Command& c : kCommands)
+        allValueOptions += c.valueOptions;
+    // The first positional word, wherever options stand.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--")
+            return args.value(i + 1);
+        if (isOption(args[i])) {
+            if (!args[i].contains(u'=') && allValueOptions.contains(args[i]))
+                ++i;
+            continue;
+        }
+        return args[i];
+    }
+    return {};
 }
 
 Streams Streams::standard() {

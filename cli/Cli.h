@@ -88,6 +88,8 @@ struct Command {
 
 // Every subcommand, in the order --help lists them.
 std::span<const Command> commands();
+// The command a command line names (its first positional word), before anything else is read.
+QString commandOf(const QStringList& args);
 
 // Helpers for subcommands.
 // The tool named by a positional word, or nullptr after a usage message (with the nearest names).

@@ -1,7 +1,6 @@
 // vorlik-cli: the assistant's tools from the command line, for scripts and batch work (`vorlik-cli --help`).
 
 #include "cli/Cli.h"
-#include "framework/ui/UiFont.h"
 #include "framework/ui/WebEngine.h"
 #include "platform/Process.h"
 
@@ -16,9 +15,14 @@ int main(int argc, char* argv[]) {
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "vorlik-cli: %s\n", text.toUtf8().constData());
     });
-    // Windows are built but never shown: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are built but never shown: no display is needed, and no fonts either. The minimal platform
+    // has none, where any other reads the system's whole font configuration, which would be most of a
+    // run's time; what a window copies or says does not depend on how its texts are laid out. Only
+    // `preview` draws, with the web engine, which needs the offscreen platform.
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i])); // as QCoreApplication::arguments() decodes them
+    qputenv("QT_QPA_PLATFORM", vorlik::cli::commandOf(words) == u"preview" ? "offscreen" : "minimal");
     // `preview` draws pages with the web engine (opened only then), which runs without its sandbox only
     // as administrator.
     if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
@@ -26,7 +30,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The same name as the assistant, so that an installed copy finds the same per-user files.
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
-    vorlik::useUiFont(); // the invisible windows lay out their texts as the visible ones do
     vorlik::web::setEngineEnabled(false);
 #ifdef VORLIK_CLI_BUILD_DIR
     // Run from its build folder, the program finds the engine module (for `preview`) beside the assistant.

@@ -58,7 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VORLIK_MAKER_SITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # Loaded at run time, so the library scan cannot see them: the X11 platform plugin and the SVG
-# image plugin (the icon), and the SQLite driver of the snippet history.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite")
+# image plugin (the icon), the SQLite driver of the snippet history, and libcurl (opened by the first
+# transfer, net/Curl.h).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, libqt6sql6-sqlite, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 include(CPack)

@@ -1,14 +1,12 @@
 #include "net/Download.h"
 
 #include "framework/Gbk.h"
+#include "net/Curl.h"
 #include "net/Http.h"
-
-#include <curl/curl.h>
 
 #include <QFile>
 
 #include <memory>
-#include <mutex>
 
 namespace vorlik::net {
 namespace {
@@ -40,7 +38,7 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl::easyCleanup(handle); }
 };
 
 bool isWebAddress(const QString& address) {
@@ -93,10 +91,7 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
         return;
     }
 
-    // The other routines of this library have set curl up before; this may be the first transfer.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    std::unique_ptr<CURL, CurlDeleter> handle(curl::easyInit());
     if (!handle) {
         file.remove();
         report(false, QStringLiteral("无法开始下载"));
@@ -104,27 +99,27 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
     }
     CURL* h = handle.get();
     Progress progress{this, h, &file, &m_received, &m_stop, settings.maxBytes};
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kGetUserAgent);
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L); // an error page is not the file
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connect.count()));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(std::max<qint64>(1, settings.stall.count() / 1000)));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings.maxBytes));
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, settings.blockSize);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onData);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &progress);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &progress);
-    curl_easy_setopt(
+    curl::setopt(h, CURLOPT_URL, url.constData());
+    curl::setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl::setopt(h, CURLOPT_USERAGENT, kGetUserAgent);
+    curl::setopt(h, CURLOPT_PROXY, "");
+    curl::setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl::setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl::setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl::setopt(h, CURLOPT_MAXREDIRS, 10L);
+    curl::setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl::setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl::setopt(h, CURLOPT_FAILONERROR, 1L); // an error page is not the file
+    curl::setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connect.count()));
+    curl::setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl::setopt(h, CURLOPT_LOW_SPEED_TIME, long(std::max<qint64>(1, settings.stall.count() / 1000)));
+    curl::setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings.maxBytes));
+    curl::setopt(h, CURLOPT_BUFFERSIZE, settings.blockSize);
+    curl::setopt(h, CURLOPT_WRITEFUNCTION, &onData);
+    curl::setopt(h, CURLOPT_WRITEDATA, &progress);
+    curl::setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl::setopt(h, CURLOPT_XFERINFODATA, &progress);
+    curl::setopt(
         h, CURLOPT_XFERINFOFUNCTION, +[](void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) -> int {
             auto* p = static_cast<Progress*>(user);
             if (*p->stop)
@@ -132,7 +127,7 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
             // The size of the file itself: a redirect's own (small) length or that of an error
             // page must not count, or the progress would run past 100 %.
             long status = 0;
-            curl_easy_getinfo(p->handle, CURLINFO_RESPONSE_CODE, &status);
+            curl::getinfo(p->handle, CURLINFO_RESPONSE_CODE, &status);
             FileDownload* owner = p->owner;
             if (status >= 200 && status <= 299 && total > 0 && owner->m_reportedSize.exchange(total) != total)
                 QMetaObject::invokeMethod(
@@ -140,9 +135,9 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
             return 0;
         });
 
-    const CURLcode result = curl_easy_perform(h);
+    const CURLcode result = curl::perform(h);
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl::getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     const bool flushed = file.flush();
     file.close();
 
@@ -156,7 +151,7 @@ void FileDownload::run(const QByteArray& url, const QString& target, Settings se
     else if (result == CURLE_HTTP_RETURNED_ERROR)
         failure = QStringLiteral("服务器回答 ") + QString::number(status);
     else if (result != CURLE_OK)
-        failure = QStringLiteral("网络错误：") + QString::fromUtf8(curl_easy_strerror(result));
+        failure = QStringLiteral("网络错误：") + QString::fromUtf8(curl::strerror(result));
     if (!failure.isEmpty())
         file.remove();
     report(failure.isEmpty(), failure);

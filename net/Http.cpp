@@ -3,25 +3,17 @@
 #include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "framework/Text.h"
-
-#include <curl/curl.h>
+#include "net/Curl.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace vorlik::net {
 
 namespace {
-
-void initialiseCurlOnce() {
-    // curl_global_init is not thread-safe itself; the first call may come from any worker thread.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool hasWebScheme(const QString& address) {
     return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
@@ -92,47 +84,46 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { curl::easyCleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl::slistFreeAll(list); }
 };
 
 // One transfer on its own handle: everything that the three routines share.
 class Transfer {
 public:
     explicit Transfer(const Limits& limits) : m_stop(currentStopToken()) {
-        initialiseCurlOnce();
-        m_handle.reset(curl_easy_init());
+        m_handle.reset(curl::easyInit());
         m_sink.cap = limits.maxBytes;
         if (!m_handle)
             return;
         CURL* h = m_handle.get();
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.total.count()));
+        curl::setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl::setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connect.count()));
+        curl::setopt(h, CURLOPT_TIMEOUT_MS, long(limits.total.count()));
         if (limits.lowSpeedBytes > 0 && limits.lowSpeedTime.count() > 0) {
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedTime.count()));
+            curl::setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytes);
+            curl::setopt(h, CURLOPT_LOW_SPEED_TIME, long(limits.lowSpeedTime.count()));
         }
         if (m_stop.stop_possible()) {
-            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
-            curl_easy_setopt(h, CURLOPT_XFERINFODATA, &m_stop);
+            curl::setopt(h, CURLOPT_NOPROGRESS, 0L);
+            curl::setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+            curl::setopt(h, CURLOPT_XFERINFODATA, &m_stop);
         }
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl::setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBytes));
+        curl::setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl::setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl::setopt(h, CURLOPT_MAXREDIRS, 10L);
+        curl::setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl::setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
         // A direct connection unless the caller names a proxy: proxy variables of the environment
         // must not redirect the program's traffic.
-        curl_easy_setopt(h, CURLOPT_PROXY, "");
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &m_sink);
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &m_sink);
+        curl::setopt(h, CURLOPT_PROXY, "");
+        curl::setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
+        curl::setopt(h, CURLOPT_WRITEDATA, &m_sink);
+        curl::setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl::setopt(h, CURLOPT_HEADERDATA, &m_sink);
     }
 
     bool valid() const { return bool(m_handle); }
@@ -140,11 +131,11 @@ public:
 
     void setUrl(const QByteArray& url) {
         m_url = url;
-        curl_easy_setopt(handle(), CURLOPT_URL, m_url.constData());
+        curl::setopt(handle(), CURLOPT_URL, m_url.constData());
     }
 
     void addHeader(const QByteArray& line) {
-        curl_slist* grown = curl_slist_append(m_headers.get(), line.constData());
+        curl_slist* grown = curl::slistAppend(m_headers.get(), line.constData());
         if (grown) {
             m_headers.release();
             m_headers.reset(grown);
@@ -153,24 +144,24 @@ public:
 
     void setPostBody(const QByteArray& body) {
         m_post = body;
-        curl_easy_setopt(handle(), CURLOPT_POST, 1L);
-        curl_easy_setopt(handle(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_post.size()));
-        curl_easy_setopt(handle(), CURLOPT_POSTFIELDS, m_post.constData());
+        curl::setopt(handle(), CURLOPT_POST, 1L);
+        curl::setopt(handle(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_post.size()));
+        curl::setopt(handle(), CURLOPT_POSTFIELDS, m_post.constData());
     }
 
     void setProxy(const QString& proxy) {
         m_proxy = "http://" + gbk::encode(proxy);
-        curl_easy_setopt(handle(), CURLOPT_PROXY, m_proxy.constData());
+        curl::setopt(handle(), CURLOPT_PROXY, m_proxy.constData());
     }
 
     // Runs the exchange; true when a whole response arrived within the bounds.
     bool perform() {
         // A POST body larger than curl's threshold would otherwise wait for "100 Continue".
         addHeader("Expect:");
-        curl_easy_setopt(handle(), CURLOPT_HTTPHEADER, m_headers.get());
-        const CURLcode result = curl_easy_perform(handle());
+        curl::setopt(handle(), CURLOPT_HTTPHEADER, m_headers.get());
+        const CURLcode result = curl::perform(handle());
         long status = 0;
-        curl_easy_getinfo(handle(), CURLINFO_RESPONSE_CODE, &status);
+        curl::getinfo(handle(), CURLINFO_RESPONSE_CODE, &status);
         m_status = int(status);
         return result == CURLE_OK && !m_sink.overflow;
     }
@@ -234,9 +225,9 @@ Response detail::httpGetResponse(const QString& address, const Limits& limits) {
         return response;
     CURL* h = transfer.handle();
     transfer.setUrl(urlBytes(address));
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kGetUserAgent);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl::setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl::setopt(h, CURLOPT_USERAGENT, kGetUserAgent);
+    curl::setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     transfer.addHeader("Accept: */*");
     if (!transfer.perform())
         return response;
@@ -297,15 +288,15 @@ Response httpRequest(const QString& address, const RequestOptions& options) {
     const QString url = (endpoint.secure ? QStringLiteral("https://") : QStringLiteral("http://")) + endpoint.host +
                         u':' + QString::number(endpoint.port) + endpoint.object;
     transfer.setUrl(urlBytes(url));
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options.noRedirect ? 0L : 1L);
+    curl::setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl::setopt(h, CURLOPT_FOLLOWLOCATION, options.noRedirect ? 0L : 1L);
     if (!options.proxy.isEmpty())
         transfer.setProxy(options.proxy);
 
     // A User-Agent among the extra headers goes out as that header; otherwise the default agent.
     const QString& extra = options.extraHeaders;
     if (userAgentIn(extra).isEmpty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, kRequestUserAgent);
+        curl::setopt(h, CURLOPT_USERAGENT, kRequestUserAgent);
 
     QString block = extra;
     const auto addMissing = [&](QLatin1String name, const QString& line) {
@@ -365,16 +356,16 @@ Response comHttpRequest(const QString& address, const RequestOptions& options) {
         return response;
     CURL* h = transfer.handle();
     transfer.setUrl(urlBytes(address));
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options.noRedirect ? 0L : 1L);
+    curl::setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl::setopt(h, CURLOPT_FOLLOWLOCATION, options.noRedirect ? 0L : 1L);
     if (!options.proxy.isEmpty()) {
         transfer.setProxy(options.proxy);
         if (!options.proxyUser.isEmpty()) {
             const QByteArray user = gbk::encode(options.proxyUser);
             const QByteArray password = gbk::encode(options.proxyPassword);
-            curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, user.constData()); // curl copies option strings
-            curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, password.constData());
-            curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            curl::setopt(h, CURLOPT_PROXYUSERNAME, user.constData()); // curl copies option strings
+            curl::setopt(h, CURLOPT_PROXYPASSWORD, password.constData());
+            curl::setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
         }
     }
 
@@ -386,7 +377,7 @@ Response comHttpRequest(const QString& address, const RequestOptions& options) {
                 QStringLiteral("\r\nContent-Type: application/x-www-form-urlencoded");
     }
     if (userAgentIn(block).isEmpty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, kRequestUserAgent);
+        curl::setopt(h, CURLOPT_USERAGENT, kRequestUserAgent);
     if (!block.contains(QLatin1String("Accept:"), Qt::CaseInsensitive))
         transfer.addHeader("Accept:"); // curl's own default; only the caller's headers go out
     if (!response.cookies.isEmpty())
