@@ -1,9 +1,9 @@
 // What a seller waits for with a remote-template tool: from the click on the generate button to the
 // snippet on the clipboard, the template fetched from a template server on loopback.
 #include "common/LoopbackServer.h"
+#include "common/TestDoubles.h"
 #include "generators/effects/CarouselWindow.h"
 #include "net/NetServices.h"
-#include "platform/TestDoubles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The "检查代码" button of the code preview window: the findings under the buttons, a click on one selecting
 // its text in the code box.
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "framework/ui/Fit.h"
 #include "preview/CodePreviewWindow.h"
-#include "video/VideoToolsFixture.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -22,7 +22,6 @@ protected:
             texts.append(list()->item(i)->text());
         return texts;
     }
-    fakes::FakeServices services;
 };
 
 TEST_F(CodePreviewCheckTest, ListsFindingsAndSelectsTheirText) {

@@ -2,8 +2,8 @@
 // browser goes to standard error, and the desktop seams are left as they were (here, a test's recorders).
 #include "cli/Cli.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
 #include "generators/video/PosterVideoPositioner.h"
-#include "platform/TestDoubles.h"
 
 #include <QApplication>
 #include <QTimer>

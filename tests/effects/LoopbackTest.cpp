@@ -1,12 +1,12 @@
 // Every remote-template tool of this folder against a template server on loopback: the shipped
 // template filled as a seller would, a server that is down and one that answers 404.
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "generators/effects/CarouselWindow.h"
 #include "generators/effects/MouseSlideViewWindow.h"
 #include "generators/effects/SwitchLightsWindow.h"
 #include "generators/effects/UpDownFloatWindow.h"
 #include "net/NetServices.h"
-#include "video/VideoToolsFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/effects/PopupLayerWindow.h"
-#include "video/VideoToolsFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,8 +29,6 @@ protected:
         static const QRegularExpression name(QStringLiteral("vorlik_tanchu_[a-z][A-Z][a-z][0-9]{3}"));
         return name.match(code).captured();
     }
-
-    fakes::FakeServices services;
 };
 
 TEST_F(PopupLayerTest, ChecksInOrderWithTheirFocus) {

@@ -1,5 +1,5 @@
 #include "framework/ui/Behaviours.h"
-#include "platform/TestDoubles.h"
+#include "common/TestDoubles.h"
 
 #include <gtest/gtest.h>
 

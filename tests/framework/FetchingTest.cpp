@@ -1,9 +1,9 @@
 // ToolWindow::connectFetching: what a click of a fetching tool does on the UI thread and what it
 // leaves to a worker.
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
 #include "framework/BackgroundWork.h"
 #include "framework/ui/ToolWindow.h"
-#include "platform/TestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "generators/fullscreen/FixedBackgroundWindow.h"
-#include "platform/TestDoubles.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
+#include "generators/fullscreen/FixedBackgroundWindow.h"
 
 #include <gtest/gtest.h>
 

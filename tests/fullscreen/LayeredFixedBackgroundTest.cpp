@@ -1,8 +1,8 @@
 #include "generators/fullscreen/LayeredFixedBackground.h"
-#include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
-#include "framework/Gbk.h"
-#include "platform/TestDoubles.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
+#include "framework/Gbk.h"
+#include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "generators/fullscreen/ShopSignFullScreenWindow.h"
-#include "platform/TestDoubles.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
+#include "generators/fullscreen/ShopSignFullScreenWindow.h"
 
 #include <gtest/gtest.h>
 

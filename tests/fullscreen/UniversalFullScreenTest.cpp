@@ -1,6 +1,6 @@
-#include "generators/fullscreen/UniversalFullScreenWindow.h"
-#include "platform/TestDoubles.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
+#include "generators/fullscreen/UniversalFullScreenWindow.h"
 #include "vorlik/BuildConfig.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The history as the seller meets it: every copy of a tool window kept, the window 代码历史, the
 // command line, and reading a pasted snippet back into its tool.
+#include "history/HistoryWindow.h"
 #include "app/MainWindow.h"
 #include "app/PictureButton.h"
 #include "app/ToolLauncher.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
+#include "common/TestDoubles.h"
 #include "framework/ui/ToolWindow.h"
 #include "framework/ui/WebEngine.h"
 #include "history/HistoryStore.h"
-#include "history/HistoryWindow.h"
 #include "history/ToolPatterns.h"
-#include "platform/TestDoubles.h"
 #include "ui_HistoryWindow.h"
 
 #include <gtest/gtest.h>

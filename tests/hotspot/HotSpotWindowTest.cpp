@@ -1,10 +1,10 @@
 #include "cli/Cli.h"
 #include "common/FakeServices.h"
 #include "common/Pictures.h"
+#include "common/TestDoubles.h"
 #include "common/Typing.h"
 #include "generators/hotspot/HotSpotCanvas.h"
 #include "generators/hotspot/HotSpotMapWindow.h"
-#include "platform/TestDoubles.h"
 
 #include <gtest/gtest.h>
 

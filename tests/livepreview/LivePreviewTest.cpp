@@ -2,14 +2,14 @@
 // paths" test, exactly what `vorlik-cli generate` gives — with nothing copied, no message raised and
 // the focus where it was; and what it says when a form is refused, when a tool makes no snippet and when
 // no tool window is open.
+#include "preview/live/LivePreview.h"
 #include "cli/Cli.h"
 #include "common/LoopbackTemplates.h"
 #include "common/ParityRows.h"
+#include "common/TestDoubles.h"
 #include "framework/ui/ToolWindow.h"
 #include "framework/ui/WebEngine.h"
 #include "platform/Paths.h"
-#include "platform/TestDoubles.h"
-#include "preview/live/LivePreview.h"
 #include "preview/live/LivePreviewWindow.h"
 #include "tools/ToolTable.h"
 

@@ -6,12 +6,12 @@
 #include "common/LoopbackTemplates.h"
 #include "common/ParityRows.h"
 #include "common/Pictures.h"
+#include "common/TestDoubles.h"
 #include "common/Typing.h"
 #include "framework/ui/ToolWindow.h"
 #include "generators/widgets/MobileCouponLink.h"
 #include "history/ToolPatterns.h"
 #include "platform/Paths.h"
-#include "platform/TestDoubles.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
 

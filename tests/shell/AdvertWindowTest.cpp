@@ -1,7 +1,7 @@
 #include "app/AdvertWindow.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
 #include "platform/IniFile.h"
-#include "platform/TestDoubles.h"
 #include "ui_AdvertWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What may be opened on the desktop: web addresses, and local files only where the program wrote them.
 #include "platform/Desktop.h"
-#include "platform/TestDoubles.h"
+#include "common/TestDoubles.h"
 
 #include <gtest/gtest.h>
 

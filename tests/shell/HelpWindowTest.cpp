@@ -1,8 +1,8 @@
 #include "app/HelpWindow.h"
 #include "app/MainWindow.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
 #include "framework/ui/WebEngine.h"
-#include "platform/TestDoubles.h"
 #include "ui_HelpWindow.h"
 #include "ui_MainWindow.h"
 

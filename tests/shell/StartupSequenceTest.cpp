@@ -4,13 +4,13 @@
 #include "app/ShellRules.h"
 #include "app/UpdateWindow.h"
 #include "common/LoopbackServer.h"
+#include "common/TestDoubles.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "framework/ui/WebEngine.h"
 #include "net/NetServices.h"
 #include "net/UpdateSignature.h"
 #include "platform/IniFile.h"
-#include "platform/TestDoubles.h"
 #include "ui_MainWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "app/UpdateWindow.h"
 #include "common/LoopbackServer.h"
+#include "common/TestDoubles.h"
 #include "framework/Gbk.h"
 #include "net/Download.h"
 #include "net/NetServices.h"
 #include "net/UpdateSignature.h"
-#include "platform/TestDoubles.h"
 #include "ui_UpdateWindow.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "VideoToolsFixture.h"
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/video/HomeVideoPosterWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -19,8 +19,6 @@ protected:
             setText(kFields[i], values.value(i));
     }
     void generate() { click(u"生成视频代码按钮2"); }
-
-    fakes::FakeServices services;
 };
 
 TEST_F(HomeVideoPosterTest, WindowAsDesigned) {

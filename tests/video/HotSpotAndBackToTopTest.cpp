@@ -1,5 +1,5 @@
-#include "VideoToolsFixture.h"
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/video/BackToTopWindow.h"
 #include "generators/video/HotSpotBorderRemoverWindow.h"
 
@@ -11,8 +11,6 @@ class HotSpotBorderRemoverTest : public vorlik::testing::WindowFixture<video::Ho
 protected:
     void SetUp() override { open(services); }
     QString box() const { return control<QPlainTextEdit>(u"热点编辑框2")->toPlainText(); }
-
-    fakes::FakeServices services;
 };
 
 TEST_F(HotSpotBorderRemoverTest, WindowAsDesigned) {
@@ -68,7 +66,6 @@ TEST_F(HotSpotBorderRemoverTest, EmptyBoxIsRefusedAndClearEmptiesIt) {
 class BackToTopTest : public vorlik::testing::WindowFixture<video::BackToTopWindow> {
 protected:
     void SetUp() override { open(services); }
-    fakes::FakeServices services;
 };
 
 TEST_F(BackToTopTest, CopiesTheLinkAttributeWithItsBlanks) {

@@ -1,5 +1,5 @@
-#include "VideoToolsFixture.h"
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "generators/video/ModuleGapRemoverWindow.h"
 #include "net/NetServices.h"
 

@@ -1,5 +1,5 @@
-#include "VideoToolsFixture.h"
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/video/ModuleGapRemoverWindow.h"
 
 using namespace vorlik;
@@ -30,8 +30,6 @@ protected:
         click(u"点击生成按钮1");
         ASSERT_TRUE(done.wait(30000));
     }
-
-    fakes::FakeServices services;
 };
 
 TEST_F(ModuleGapRemoverTest, WindowAsDesigned) {

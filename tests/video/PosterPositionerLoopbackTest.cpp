@@ -3,9 +3,9 @@
 #include "generators/video/PosterVideoPositionerWindow.h"
 
 #include "common/LoopbackServer.h"
+#include "common/TestDoubles.h"
 #include "framework/BackgroundWork.h"
 #include "net/NetServices.h"
-#include "platform/TestDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "generators/video/PosterVideoPositionerWindow.h"
 
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/Fit.h"
-#include "platform/TestDoubles.h"
 #include "ui_PosterVideoPositionerWindow.h"
 #include "vorlik/BuildConfig.h"
 

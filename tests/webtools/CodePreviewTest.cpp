@@ -1,9 +1,9 @@
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "framework/Gbk.h"
 #include "net/Printing.h"
 #include "platform/Paths.h"
 #include "preview/CodePreviewWindow.h"
-#include "video/VideoToolsFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,7 +53,6 @@ protected:
     static inline const QString kGenerated = u"<div style=\"width:1920px;height:600px;\">海报</div>"_qs;
     QTemporaryDir program;
     platform::BrowserRecorder browser;
-    fakes::FakeServices services;
 };
 
 TEST_F(CodePreviewTest, WritesThePageOpensItAndRemovesItOnClose) {

@@ -1,13 +1,13 @@
 // The item picture downloader against item pages written for these tests, served on loopback: which
 // files appear in the (temporary) desktop folder, with which bytes, and what the seller is told.
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "framework/WorkProgress.h"
 #include "net/NetServices.h"
 #include "net/Printing.h"
 #include "platform/Paths.h"
-#include "video/VideoToolsFixture.h"
 #include "webtools/MainImageDownloaderWindow.h"
 
 #include <QDir>

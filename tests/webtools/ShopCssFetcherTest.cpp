@@ -1,10 +1,10 @@
 // The shop style-sheet fetcher against shop home pages and style sheets written for these tests,
 // served on loopback (which also stands in for the marketplace's picture server).
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "framework/Gbk.h"
 #include "net/NetServices.h"
 #include "net/Printing.h"
-#include "video/VideoToolsFixture.h"
 #include "webtools/ShopCssFetcherWindow.h"
 
 #include <QLabel>

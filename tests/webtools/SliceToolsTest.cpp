@@ -1,9 +1,9 @@
 // The text tools for sliced pictures and shop code: each rewrite as a table of input -> output through
 // the window, as a seller clicks it.
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "net/Printing.h"
 #include "platform/Paths.h"
-#include "video/VideoToolsFixture.h"
 #include "webtools/ImageAddressFixerWindow.h"
 #include "webtools/SliceGapRemoverWindow.h"
 #include "webtools/SliceImageSwapWindow.h"
@@ -30,7 +30,6 @@ class SliceGapRemoverTest : public vorlik::testing::WindowFixture<webtools::Slic
 protected:
     void SetUp() override { open(services); }
     QString box() const { return control<QPlainTextEdit>(u"切片内容编辑框")->toPlainText(); }
-    fakes::FakeServices services;
 };
 
 TEST_F(SliceGapRemoverTest, PicturesBecomeBlocksAndCellsAlignToTheTop) {
@@ -88,7 +87,6 @@ class ImageAddressFixerTest : public vorlik::testing::WindowFixture<webtools::Im
 protected:
     void SetUp() override { open(services); }
     QString box() const { return control<QPlainTextEdit>(u"修复图片地址源代码编辑框")->toPlainText(); }
-    fakes::FakeServices services;
 };
 
 TEST_F(ImageAddressFixerTest, SchemeComesBackAndWebpEndingGoes) {
@@ -149,7 +147,6 @@ class SliceLinksTest : public vorlik::testing::WindowFixture<webtools::SliceLink
 protected:
     void SetUp() override { open(services); }
     QPlainTextEdit* box() const { return control<QPlainTextEdit>(u"切片源代码编辑框"); }
-    fakes::FakeServices services;
 };
 
 TEST_F(SliceLinksTest, EveryPictureGetsALink) {
@@ -221,7 +218,6 @@ protected:
         setText(u"图片空间代码编辑框2", storage);
         click(u"点击一键换图按钮");
     }
-    fakes::FakeServices services;
 };
 
 QString slices(const QStringList& sources) {
@@ -346,7 +342,6 @@ protected:
         platform::overrideProgramDir({});
     }
     QTemporaryDir desktop, program;
-    fakes::FakeServices services;
 };
 
 TEST_F(SlicePathConverterTest, ConvertsToTheChosenFolderAndKeepsTheBox) {

@@ -1,6 +1,6 @@
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/AddToCartWindow.h"
-#include "video/VideoToolsFixture.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QClipboard>
@@ -15,7 +15,6 @@ class AddToCartTest : public vorlik::testing::WindowFixture<widgets::AddToCartWi
 protected:
     void SetUp() override { open(services); }
     QString batchBox() const { return control<QPlainTextEdit>(u"批量添加购物车编辑框1")->toPlainText(); }
-    fakes::FakeServices services;
 };
 
 TEST_F(AddToCartTest, SingleButtonChecksThenCopies) {
@@ -60,7 +59,8 @@ TEST_F(AddToCartTest, BatchRewritesEveryLinkStart) {
         // (image-map hot spots, abbreviations …) stay as they are.
         {u"<A HREF=\"1\"><area shape=\"rect\" href=\"2\"><abbr>x</abbr><a\thref=\"3\"><a>"_qs,
          u"<A class=\"J_CartPluginTrigger\"  HREF=\"1\"><area shape=\"rect\" href=\"2\"><abbr>x</abbr>"
-         "<a class=\"J_CartPluginTrigger\" \thref=\"3\">"_qs + trigger + u">"},
+         "<a class=\"J_CartPluginTrigger\" \thref=\"3\">"_qs +
+             trigger + u">"},
         // A link with a class gets the trigger added to it: one class attribute, as browsers read only one.
         {u"<a href=\"1\" class=\"btn big\">x</a><a class='c' title=\"a>b\"><a CLASS=plain href=2>"_qs,
          u"<a href=\"1\" class=\"btn big J_CartPluginTrigger\">x</a><a class='c J_CartPluginTrigger' "

@@ -1,5 +1,5 @@
 #include "generators/widgets/ActivityModule.h"
-#include "WidgetsFixture.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/ActivityModuleWindow.h"
 
 #include <QLabel>
@@ -108,7 +108,7 @@ TEST(ActivityModule, ChecksRunItemByItemFieldByField) {
     }
 }
 
-using ActivityModuleWindowTest = vorlik::testing::WidgetWindowTest<widgets::ActivityModuleWindow>;
+using ActivityModuleWindowTest = vorlik::testing::WindowFixture<widgets::ActivityModuleWindow>;
 
 TEST_F(ActivityModuleWindowTest, LayoutSwitchShowsItsPictureAndCaptionsAndKeepsFields) {
     open();

@@ -1,6 +1,6 @@
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/MobileCouponLinkWindow.h"
-#include "video/VideoToolsFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,13 +10,13 @@ using widgets::MobileCouponLink;
 
 namespace {
 
-const QString kNothing = u"没有找到电脑端优惠劵地址（"_qs + MobileCouponLink::desktopPrefix() + u"），内容未改动，没有复制。"_qs;
+const QString kNothing =
+    u"没有找到电脑端优惠劵地址（"_qs + MobileCouponLink::desktopPrefix() + u"），内容未改动，没有复制。"_qs;
 
 class MobileCouponLinkTest : public vorlik::testing::WindowFixture<widgets::MobileCouponLinkWindow> {
 protected:
     void SetUp() override { open(services); }
     QString box() const { return control(u"PC端优惠劵链接编辑框1")->text(); }
-    fakes::FakeServices services;
 };
 
 TEST_F(MobileCouponLinkTest, EmptyBoxIsAskedFor) {
@@ -64,7 +64,8 @@ TEST_F(MobileCouponLinkTest, DesktopPrefixWithEitherSchemeIsSwapped) {
         setText(u"PC端优惠劵链接编辑框1", c.typed);
         click(u"生成无线端优惠劵按钮1");
         EXPECT_EQ(clipboard(), c.copied.isEmpty() ? u"before"_qs : c.copied) << c.typed.toStdString();
-        EXPECT_EQ(messages.texts(), QStringList{c.copied.isEmpty() ? kNothing : u"转换并复制成功！快CTRL+V到手机店铺吧！"_qs});
+        EXPECT_EQ(messages.texts(),
+                  QStringList{c.copied.isEmpty() ? kNothing : u"转换并复制成功！快CTRL+V到手机店铺吧！"_qs});
         EXPECT_EQ(box(), c.copied.isEmpty() ? c.typed : c.copied);
     }
 }

@@ -1,5 +1,5 @@
 #include "generators/widgets/Countdown.h"
-#include "WidgetsFixture.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/CountdownWindow.h"
 
 #include "vorlik/BuildConfig.h"
@@ -116,7 +116,7 @@ TEST(CountdownDateCheck, RefusesMomentsThatDoNotExistNamingTheField) {
     }
 }
 
-using CountdownWindowTest = vorlik::testing::WidgetWindowTest<widgets::CountdownWindow>;
+using CountdownWindowTest = vorlik::testing::WindowFixture<widgets::CountdownWindow>;
 
 TEST_F(CountdownWindowTest, FreshWindowCountsDownToTheComingSale) {
     services.clock = QDateTime(QDate(2026, 12, 13), QTime(18, 0));

@@ -1,6 +1,6 @@
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/WangwangChatWindow.h"
-#include "video/VideoToolsFixture.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QRadioButton>
@@ -12,7 +12,6 @@ namespace {
 class WangwangChatTest : public vorlik::testing::WindowFixture<widgets::WangwangChatWindow> {
 protected:
     void SetUp() override { open(services); }
-    fakes::FakeServices services;
 };
 
 QString expectedCode(const QString& encoded, char style) {

@@ -1,6 +1,6 @@
 #include "generators/widgets/SearchBox.h"
-#include "WidgetsFixture.h"
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
 #include "generators/widgets/SearchBoxWindow.h"
@@ -178,7 +178,7 @@ TEST(SearchBox, ChecksInOrderBeforeAnyFetch) {
 
 // The window against a marketplace stand-in on loopback: a shop page, a page without the id, a
 // picture, a 404.
-class SearchBoxWindowTest : public vorlik::testing::WidgetWindowTest<widgets::SearchBoxWindow> {
+class SearchBoxWindowTest : public vorlik::testing::WindowFixture<widgets::SearchBoxWindow> {
 protected:
     void SetUp() override {
         server.route("/shop/" + taobao().toUtf8() + "/", LoopbackServer::response(200, kShopPage));

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+// Doubles of the desktop seams (platform/Desktop.h) for tests and benchmarks, in the seams' namespace.
 namespace vorlik::platform {
 
 // Records every message box instead of showing it and answers at once (OK unless told otherwise).

@@ -1,6 +1,6 @@
 #include "generators/widgets/QrFavourites.h"
-#include "WidgetsFixture.h"
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/QrFavouritesWindow.h"
 #include "net/NetServices.h"
 
@@ -146,7 +146,7 @@ TEST(QrFavourites, EmptyAddressIsRefusedInTheModesWords) {
 }
 
 // The window against a marketplace stand-in on loopback.
-class QrFavouritesWindowTest : public vorlik::testing::WidgetWindowTest<widgets::QrFavouritesWindow> {
+class QrFavouritesWindowTest : public vorlik::testing::WindowFixture<widgets::QrFavouritesWindow> {
 protected:
     void SetUp() override {
         server.route("/shop", LoopbackServer::response(200, kShopPage));

@@ -1,6 +1,6 @@
 #include "common/FakeServices.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/ShareButtonWindow.h"
-#include "video/VideoToolsFixture.h"
 
 using namespace vorlik;
 
@@ -15,7 +15,6 @@ protected:
         setText(u"分享按钮图片编辑框", picture);
         setText(u"分享地址编辑框", address);
     }
-    fakes::FakeServices services;
 };
 
 QString expected(const QString& key, const QString& comment) {

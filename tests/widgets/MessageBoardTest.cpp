@@ -1,8 +1,8 @@
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "framework/Gbk.h"
 #include "generators/widgets/MessageBoardWindow.h"
 #include "net/NetServices.h"
-#include "video/VideoToolsFixture.h"
 #include "vorlik/BuildConfig.h"
 
 #include <memory>

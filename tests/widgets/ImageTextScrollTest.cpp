@@ -1,4 +1,4 @@
-#include "WidgetsFixture.h"
+#include "common/WindowFixture.h"
 #include "generators/widgets/ImageTextScrollWindow.h"
 
 #include <QLabel>
@@ -8,7 +8,7 @@ using namespace vorlik;
 
 namespace {
 
-using ImageTextScrollTest = vorlik::testing::WidgetWindowTest<widgets::ImageTextScrollWindow>;
+using ImageTextScrollTest = vorlik::testing::WindowFixture<widgets::ImageTextScrollWindow>;
 
 const QString kGenerate = u"点击生成图文滚动按钮"_qs;
 
