@@ -111,11 +111,12 @@ TEST_F(PreviewPageTest, CountdownCountsAndTheSellersScriptsDoNotRun) {
     snippet += u"<script>document.title='ran';</script><img src=\"data:,\" onerror=\"document.title='handler ran'\">"
                u"<a id=\"js\" href=\"javascript:document.title='link ran'\">x</a>"_qs;
     ASSERT_NO_FATAL_FAILURE(show(snippet));
+    // The days to 2099 are thousands: once they show, the widget script has run.
+    const QString days = u"document.querySelector('.ks-d').textContent"_qs;
+    EXPECT_TRUE(waitUntil([&] { return js(*page, days).toString().toInt() > 1000; }));
     const QString seconds = u"document.querySelector('.ks-s').textContent"_qs;
     const QString first = js(*page, seconds).toString();
-    EXPECT_NE(first, u"00"_qs); // the widget script ran
     EXPECT_TRUE(waitUntil([&] { return js(*page, seconds).toString() != first; }));
-    EXPECT_EQ(js(*page, u"document.querySelector('.ks-d').textContent.length >= 2"_qs).toBool(), true);
     js(*page, u"document.getElementById('js').click()"_qs);
     EXPECT_EQ(js(*page, u"document.title"_qs).toString(), u"店铺首页 - 效果预览"_qs);
 }
