@@ -25,22 +25,42 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent), m_still(new QLabel(
     m_still->setAlignment(Qt::AlignCenter);
 }
 
-void BrowserView::setStillPictureFile(const QString& file) {
-    m_stillFile = file;
-    if (m_pageDrawn || !QFileInfo::exists(file))
-        return;
+QImage readStillPicture(const QString& file) {
+    if (!QFileInfo::exists(file))
+        return {};
     // The picture is always a PNG (saveStillPicture): read as one, without asking Qt's image plugins
     // what the file might be, which opens each of them before the window's first frame.
     QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
-    m_still->setPixmap(QPixmap::fromImage(reader.read()));
+    return reader.read();
+}
+
+void BrowserView::setStillPictureFile(const QString& file) {
+    m_stillFile = file;
+    m_stillUnread = !m_pageDrawn;
+}
+
+void BrowserView::setStillPicture(const QImage& picture) {
+    m_stillUnread = false;
+    if (!m_pageDrawn && !picture.isNull())
+        m_still->setPixmap(QPixmap::fromImage(picture));
+}
+
+void BrowserView::showStillPictureFile() const {
+    if (!m_stillUnread)
+        return;
+    m_stillUnread = false;
+    if (!m_pageDrawn)
+        m_still->setPixmap(QPixmap::fromImage(readStillPicture(m_stillFile)));
 }
 
 QPixmap BrowserView::stillPicture() const {
+    showStillPictureFile();
     return m_page && m_page->isShown() ? QPixmap() : m_still->pixmap();
 }
 
 void BrowserView::showEvent(QShowEvent* event) {
+    showStillPictureFile();
     QWidget::showEvent(event);
     if (web::engineEnabled() && !m_engineRequested) {
         m_engineRequested = true;

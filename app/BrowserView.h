@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QImage;
 class QLabel;
 
 namespace vorlik::web {
@@ -39,9 +40,12 @@ public:
     // without being named.
     void addCover(QWidget* control);
 
-    // The file that keeps a picture of the page from one run to the next: shown at once, until the
-    // page has drawn itself, and written anew once it has.
+    // The file that keeps a picture of the page from one run to the next: shown from the view's first
+    // appearance until the page has drawn itself, and written anew once it has. It is read when the view
+    // is first shown, unless setStillPicture has handed it over read already.
     void setStillPictureFile(const QString& file);
+    // The picture of the still-picture file, read elsewhere (the program reads it while Qt starts).
+    void setStillPicture(const QImage& picture);
     // What stands in the page's place now (the saved picture, a picture of the frozen page); null
     // when the page itself shows.
     QPixmap stillPicture() const;
@@ -62,6 +66,7 @@ private:
     void openModule();
     void pageDrawnNow();
     void saveStillPicture();
+    void showStillPictureFile() const;
     void updateLifecycle();
     void placePage();
     void standStill(bool inSight);
@@ -73,6 +78,7 @@ private:
     web::WebPage* m_page = nullptr;
     QLabel* m_still = nullptr;
     QString m_stillFile;
+    mutable bool m_stillUnread = false; // the file is named but not read yet
     bool m_stillSaved = false;
     bool m_pageDrawn = false;
     bool m_engineRequested = false;
@@ -81,5 +87,8 @@ private:
     QUrl m_address;
     int m_reloads = 0;
 };
+
+// The still-picture file as BrowserView reads it; null when there is none or it cannot be read.
+QImage readStillPicture(const QString& file);
 
 } // namespace vorlik::app

@@ -3,6 +3,7 @@
 #include "app/BrowserView.h"
 #include "app/HelpWindow.h"
 #include "app/NoticeStrip.h"
+#include "app/Panel.h"
 #include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
 #include "framework/Services.h"
@@ -22,6 +23,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -34,6 +36,8 @@ namespace {
 
 constexpr int kTitleAreaHeight = 36;
 constexpr int kColumns[] = {14, 133, 252, 371, 490};
+const QColor kSidebar(0x23, 0x27, 0x33);
+const QColor kRule(0xe8, 0xe8, 0xe8); // the lines under the title and above the bottom bar
 constexpr int kRows[] = {15, 120, 225};
 
 QString site(const char* path = "") {
@@ -54,8 +58,13 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()),
       m_services(services) {
     ui->setupUi(this);
-    setWindowIcon(programIcon());
     setFixedSize(737, 440);
+    ui->图片框2->setFill(kSidebar);
+    ui->图片框2->setLabelText(QColor(0x8a, 0x90, 0x9c), 11);
+    ui->分割线图片框->setTopLine(kRule);
+    ui->分割线图片框1->setFill(QColor(0xf5, 0xf6, 0xf8));
+    ui->分割线图片框1->setTopLine(kRule);
+    ui->分割线图片框1->setLabelText(QColor(0x88, 0x88, 0x88), 11);
     ui->高级选择夹1->tabBar()->hide();
     m_launcher = new ToolLauncher(services, this);
     m_history = new history::Recorder(history::Store::defaultPath(), this);
@@ -224,7 +233,15 @@ void MainWindow::offerHidingOnlyWithTray() {
     m_hideAction->setVisible(m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
+void MainWindow::setHomePicture(const QImage& picture) {
+    ui->轮播首焦_超文本浏览框->setStillPicture(picture);
+}
+
 void MainWindow::installTrayIcon() {
+    // Asking the desktop for its status area takes a moment: not before the first frame.
+    m_trayWanted = true;
+    if (!m_drawn)
+        return;
     // Desktops without a status area (a bare X server) simply have no tray icon.
     if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
         return;
@@ -328,6 +345,22 @@ void MainWindow::showHome() {
     ui->分割线图片框->hide();
     ui->公告文本滚动_超文本浏览框->reload();
     ui->轮播首焦_超文本浏览框->reload();
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Qt::white);
+    if (!m_drawn) {
+        m_drawn = true;
+        QTimer::singleShot(0, this, &MainWindow::firstFrameDrawn);
+    }
+}
+
+void MainWindow::firstFrameDrawn() {
+    // The icon is drawn from SVG, which needs a plugin and its library: they wait until now.
+    setWindowIcon(programIcon());
+    if (m_trayWanted)
+        installTrayIcon();
+    emit drawn();
 }
 
 void MainWindow::showCentred() {

@@ -8,6 +8,7 @@
 
 class QAction;
 class QIcon;
+class QImage;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -57,8 +58,14 @@ public:
     HelpWindow* helpWindow() const;
     preview::LivePreviewWindow* livePreviewWindow() const;
 
-    // Puts the icon into the desktop's status area, where the desktop has one.
+    // The home page's picture from the last run (homePictureFile()), read elsewhere; otherwise the window
+    // reads it when it first shows.
+    void setHomePicture(const QImage& picture);
+    // Puts the icon into the desktop's status area, where the desktop has one, once the window has been
+    // drawn (at once when it has).
     void installTrayIcon();
+    // Whether the window has been drawn once; drawn() says when (its icon is set by then).
+    bool hasBeenDrawn() const { return m_drawn; }
     // Keeps the counter page read at start and shows its count now and every 5 s (使用次数时钟).
     void setVisitCounterPage(const QString& page);
     // Opens the help window non-modal, or raises it when it is open already.
@@ -82,14 +89,18 @@ public:
 signals:
     void quitRequested();
     void helpRequested();
+    // The window's first frame is on screen.
+    void drawn();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void firstFrameDrawn();
     void buildTiles();
     void buildTrayMenu();
     void offerHidingOnlyWithTray();
@@ -116,6 +127,8 @@ private:
     QPointer<preview::LivePreviewWindow> m_livePreview;
     QPointer<ToolWindow> m_lastTool;
     bool m_quitting = false;
+    bool m_drawn = false;
+    bool m_trayWanted = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -69,7 +69,11 @@ StartupSequence::Result StartupSequence::run() {
     }
 
     // A blank flag counts: anything the server publishes there announces a new version.
-    if (!m_services.remoteText(QLatin1String(net::paths::kVersionFlag)).isEmpty()) {
+   
+    const QString flag =
+        m_env.versionFlag ? m_env.versionFlag() : m_services.remoteText(QLatin1String(net::paths::kVersionFlag));
+   
+    if (!flag.isEmpty()) {
         runUpdate();
         m_window.hide();
         return Result::Quit;

@@ -22,6 +22,9 @@ struct StartupEnvironment {
     // Asks a copy of the program that is running already to show its main window; true when one
     // did. Otherwise this copy starts taking such requests. Not set: no such copy is looked for.
     std::function<bool()> wakeRunningCopy;
+    // The update flag as published (read ahead of time by the program). Not set: read through the
+    // services when it is needed.
+    std::function<QString()> versionFlag;
     QString executableName;
     QString programDir;         // holds 配置.ini and receives the update
     QString counterAddress;     // the visit counter's page

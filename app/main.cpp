@@ -1,33 +1,54 @@
 #include "app/AppServices.h"
+#include "app/EarlyStart.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "framework/BackgroundWork.h"
+#include "framework/Services.h"
 #include "framework/ui/UiFont.h"
+#include "net/TemplateServer.h"
+#include "platform/Network.h"
 #include "platform/Process.h"
+#include "platform/ProcessList.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     if (vorlik::platform::runningAsAdministrator() && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // Named before Qt starts: the home page's picture is kept in a folder named after the program.
+    QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
+
+    const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
+    vorlik::app::EarlyStart early(vorlik::app::homePictureFile(), [] {
+        return vorlik::platform::countProcessesNamed(vorlik::platform::ownExecutableName());
+    });
+
     // No OpenGL and no browser engine here: the main window's web pages open them once it has been drawn.
     QApplication app(argc, argv);
+    const bool readFlagEarly = !vorlik::platform::isOffline();
+    if (readFlagEarly) {
+        early.readVersionFlag([&startupServices] {
+            return startupServices->remoteText(QLatin1String(vorlik::net::paths::kVersionFlag));
+        });
+    }
+    early.waitForFonts();
     vorlik::useUiFont();
-    QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
     // Lets a desktop match the windows to the installed entry (and its icon) on Wayland as well.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vorlik.Assistant"));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive while hidden
-    QApplication::setWindowIcon(vorlik::app::programIcon());
 
     auto services = vorlik::app::makeServices();
-    const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
     // Declared after the services so that it goes first: work still queued or running when the
     // program ends is cancelled and waited for before the services it calls are destroyed.
     vorlik::BackgroundWork backgroundWork;
     vorlik::app::MainWindow window(*services);
+    window.setHomePicture(early.homePicture());
     QObject::connect(&window, &vorlik::app::MainWindow::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The icon of every other window; drawn from SVG, it waits for the main window's first frame.
+    QObject::connect(&window, &vorlik::app::MainWindow::drawn, &app,
+                     [] { QApplication::setWindowIcon(vorlik::app::programIcon()); });
 
     // A second start brings this copy's window to the front, hidden or not.
     vorlik::app::SingleInstance instance;
@@ -40,6 +61,9 @@ int main(int argc, char* argv[]) {
         instance.listen();
         return false;
     };
+    environment.countRunning = [&early](const QString&) { return early.runningCopies(); };
+    if (readFlagEarly)
+        environment.versionFlag = [&early] { return early.versionFlag(); };
 
     vorlik::app::StartupSequence startup(*startupServices, window, std::move(environment));
     if (startup.run() == vorlik::app::StartupSequence::Result::Quit)

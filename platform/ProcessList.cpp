@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <tlhelp32.h>
 #include <windows.h>
@@ -13,11 +15,15 @@
 
 namespace vorlik::platform {
 
-QString ownExecutableName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
 #ifdef Q_OS_WIN
+
+QString ownExecutableName() {
+    wchar_t path[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
+    if (length == 0 || length >= std::size(path))
+        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return QFileInfo(QString::fromWCharArray(path, int(length))).fileName();
+}
 
 int countProcessesNamed(const QString& fileName) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -57,6 +63,10 @@ QString executableNameOf(const QString& processDir) {
 }
 
 } // namespace
+
+QString ownExecutableName() {
+    return executableNameOf(QStringLiteral("/proc/self"));
+}
 
 int countProcessesNamed(const QString& fileName) {
     int count = 0;

@@ -4,7 +4,7 @@
 
 namespace vorlik::platform {
 
-// The file name (no folder) of the running program's executable.
+// The file name (no folder) of the running program's executable; also before QCoreApplication exists.
 QString ownExecutableName();
 
 // How many running processes were started from an executable whose file name (no folder) equals

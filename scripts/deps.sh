@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev libgl-dev libqt6svg6 libqt6sql6-sqlite
     libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-microhei
+    libfontconfig-dev fonts-wqy-microhei
     desktop-file-utils dpkg-dev qt6-qpa-plugins
     clang locales
     xvfb

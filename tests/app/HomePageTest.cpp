@@ -3,12 +3,16 @@
 // offscreen platform lacks: bench/bench_start checks under X that the engine comes after the first frame
 // and that the main window keeps its one native window.)
 #include "app/BrowserView.h"
+#include "app/EarlyStart.h"
+#include "framework/BackgroundWork.h"
 #include "framework/ui/WebEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <thread>
 
 using namespace vorlik;
 
@@ -37,6 +41,45 @@ TEST(HomePage, ShowsTheSavedPictureOrAPlainFrameUntilThePageIsThere) {
     ASSERT_FALSE(later->stillPicture().isNull());
     EXPECT_EQ(later->stillPicture().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
     EXPECT_FALSE(later->hasPage());
+}
+
+// The program reads the picture while Qt starts and hands it over; the view then never reads the file.
+TEST(HomePage, TakesThePictureReadAtStart) {
+    web::setEngineEnabled(false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("首页.png"));
+    ASSERT_TRUE(filled(Qt::darkCyan).save(file));
+
+    app::EarlyStart early(file, [] { return 2; });
+    early.waitForFonts();
+    EXPECT_EQ(early.runningCopies(), 2);
+    EXPECT_EQ(early.versionFlag(), QString()); // never asked for
+    early.readVersionFlag([] { return QStringLiteral("1"); });
+    EXPECT_EQ(early.versionFlag(), QStringLiteral("1"));
+
+    ASSERT_TRUE(filled(Qt::darkRed).save(file)); // what the view would read now
+    QWidget window;
+    auto* view = new app::BrowserView(&window);
+    view->setStillPictureFile(file);
+    view->setStillPicture(early.homePicture());
+    window.show();
+    ASSERT_FALSE(view->stillPicture().isNull());
+    EXPECT_EQ(view->stillPicture().toImage().pixelColor(10, 10), QColor(Qt::darkCyan));
+}
+
+// A program that ends before the flag has arrived (a second copy) does not wait for the read's time bound.
+TEST(HomePage, AStartThatEndsStopsTheFlagRead) {
+    bool stopped = false;
+    {
+        app::EarlyStart early(QString(), [] { return 1; });
+        early.readVersionFlag([&stopped] {
+            while (!currentStopToken().stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopped = true;
+            return QString();
+        });
+    }
+    EXPECT_TRUE(stopped);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 
 #include <sys/socket.h>
@@ -72,9 +73,11 @@ TEST(ProgramIcon, DrawnAtEverySizeAndUsedByTheMainWindow) {
         EXPECT_GT(drawn.pixelColor(size / 8, size / 2).red(), 200) << size;
         EXPECT_LT(drawn.pixelColor(size / 8, size / 2).blue(), 80) << size;
     }
+    // The window takes it once it has been drawn: the SVG renderer is not loaded before its first frame.
     vorlik::fakes::FakeServices services;
     vorlik::app::MainWindow window(services);
-    EXPECT_FALSE(window.windowIcon().isNull());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.hasBeenDrawn() && !window.windowIcon().isNull(); }, 30000));
     EXPECT_FALSE(window.windowIcon().pixmap(32).isNull());
 }
 

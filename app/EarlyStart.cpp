@@ -1,0 +1,54 @@
+#include "app/EarlyStart.h"
+
+#include "app/BrowserView.h"
+#include "framework/BackgroundWork.h"
+
+#if VORLIK_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace vorlik::app {
+
+EarlyStart::EarlyStart(QString homePictureFile, std::function<int()> countRunning)
+    : m_fonts(m_fontsRead.get_future().share()), m_picture(m_pictureRead.get_future().share()),
+      m_count(m_counted.get_future().share()), m_flag(m_flagRead.get_future().share()) {
+    m_local = std::jthread([this, file = std::move(homePictureFile), count = std::move(countRunning)] {
+#if VORLIK_HAVE_FONTCONFIG
+        // Qt's font database starts with the same call; made here, it finds the configuration read.
+        FcInit();
+#endif
+        m_fontsRead.set_value();
+        m_pictureRead.set_value(file.isEmpty() ? QImage() : readStillPicture(file));
+        m_counted.set_value(count ? count() : 1);
+    });
+}
+
+void EarlyStart::readVersionFlag(std::function<QString()> read) {
+    if (m_flagAsked)
+        return;
+    m_flagAsked = true;
+    m_network = std::jthread([this, read = std::move(read)](std::stop_token stop) {
+        StopTokenScope scope(stop);
+        m_flagRead.set_value(read());
+    });
+}
+
+EarlyStart::~EarlyStart() = default;
+
+void EarlyStart::waitForFonts() {
+    m_fonts.wait();
+}
+
+QImage EarlyStart::homePicture() {
+    return m_picture.get();
+}
+
+int EarlyStart::runningCopies() {
+    return m_count.get();
+}
+
+QString EarlyStart::versionFlag() {
+    return m_flagAsked ? m_flag.get() : QString();
+}
+
+} // namespace vorlik::app
