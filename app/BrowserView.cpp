@@ -32,7 +32,11 @@ QImage readStillPicture(const QString& file) {
     // what the file might be, which opens each of them before the window's first frame.
     QImageReader reader(file, "png");
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    QImage picture = reader.read();
+    // In the form a pixmap keeps, so that showing it converts nothing on the UI thread.
+    if (picture.hasAlphaChannel() && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return picture;
 }
 
 void BrowserView::setStillPictureFile(const QString& file) {
@@ -40,10 +44,10 @@ void BrowserView::setStillPictureFile(const QString& file) {
     m_stillUnread = !m_pageDrawn;
 }
 
-void BrowserView::setStillPicture(const QImage& picture) {
+void BrowserView::setStillPicture(QImage picture) {
     m_stillUnread = false;
     if (!m_pageDrawn && !picture.isNull())
-        m_still->setPixmap(QPixmap::fromImage(picture));
+        m_still->setPixmap(QPixmap::fromImage(std::move(picture)));
 }
 
 void BrowserView::showStillPictureFile() const {
@@ -137,7 +141,8 @@ void BrowserView::saveStillPicture() {
     if (m_stillSaved || m_stillFile.isEmpty() || !m_page->isShown() || !isVisible() || window()->isMinimized())
         return;
     m_stillSaved = true;
-    const QImage picture = m_page->grab().toImage();
+    // Opaque, as the page is: read back, it is drawn as it is, with nothing to convert.
+    const QImage picture = m_page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(QFileInfo(m_stillFile).absolutePath());
     QSaveFile file(m_stillFile);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())

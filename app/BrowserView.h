@@ -45,7 +45,7 @@ public:
     // is first shown, unless setStillPicture has handed it over read already.
     void setStillPictureFile(const QString& file);
     // The picture of the still-picture file, read elsewhere (the program reads it while Qt starts).
-    void setStillPicture(const QImage& picture);
+    void setStillPicture(QImage picture);
     // What stands in the page's place now (the saved picture, a picture of the frozen page); null
     // when the page itself shows.
     QPixmap stillPicture() const;

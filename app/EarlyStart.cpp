@@ -12,7 +12,8 @@ namespace vorlik::app {
 EarlyStart::EarlyStart(QString homePictureFile, std::function<int()> countRunning)
     : m_fonts(m_fontsRead.get_future().share()), m_picture(m_pictureRead.get_future().share()),
       m_count(m_counted.get_future().share()), m_flag(m_flagRead.get_future().share()) {
-    m_local = std::jthread([this, file = std::move(homePictureFile), count = std::move(countRunning)] {
+    m_thread = std::jthread([this, file = std::move(homePictureFile),
+                             count = std::move(countRunning)](std::stop_token stop) {
 #if VORLIK_HAVE_FONTCONFIG
         // Qt's font database starts with the same call; made here, it finds the configuration read.
         FcInit();
@@ -20,17 +21,28 @@ EarlyStart::EarlyStart(QString homePictureFile, std::function<int()> countRunnin
         m_fontsRead.set_value();
         m_pictureRead.set_value(file.isEmpty() ? QImage() : readStillPicture(file));
         m_counted.set_value(count ? count() : 1);
+
+        std::function<QString()> read;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_asked.wait(lock, stop, [this] { return bool(m_readFlag); }))
+                return; // the program ends without having asked
+            read = std::move(m_readFlag);
+        }
+        StopTokenScope scope(stop);
+        m_flagRead.set_value(read());
     });
 }
 
 void EarlyStart::readVersionFlag(std::function<QString()> read) {
-    if (m_flagAsked)
+    if (m_flagAsked || !read)
         return;
     m_flagAsked = true;
-    m_network = std::jthread([this, read = std::move(read)](std::stop_token stop) {
-        StopTokenScope scope(stop);
-        m_flagRead.set_value(read());
-    });
+    {
+        std::lock_guard lock(m_mutex);
+        m_readFlag = std::move(read);
+    }
+    m_asked.notify_one();
 }
 
 EarlyStart::~EarlyStart() = default;

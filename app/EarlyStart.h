@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace vorlik::app {
@@ -25,9 +27,9 @@ public:
     EarlyStart(const EarlyStart&) = delete;
     EarlyStart& operator=(const EarlyStart&) = delete;
 
-    // Starts reading the update flag with `read` on a thread of its own. Called once Qt has started:
-    // the network library and the twenty-odd libraries it needs would otherwise be opened under the
-    // same lock as Qt's platform plugin and its own, and hold it up.
+    // Reads the update flag with `read` once the rest is done, on the same thread. Called once Qt has
+    // started: the network library and the twenty-odd libraries it needs would otherwise be opened
+    // under the same lock as Qt's platform plugin and its own, and hold them up.
     void readVersionFlag(std::function<QString()> read);
 
     // Returns once the font configuration has been read, so that the first text measured does not read
@@ -47,10 +49,12 @@ private:
     std::shared_future<QImage> m_picture;
     std::shared_future<int> m_count;
     std::shared_future<QString> m_flag;
-    // Last: the threads go first, while the promises they fulfil still exist.
+    std::mutex m_mutex;
+    std::condition_variable_any m_asked;
+    std::function<QString()> m_readFlag; // handed over by readVersionFlag
     bool m_flagAsked = false;
-    std::jthread m_local;
-    std::jthread m_network;
+    // Last: the thread goes first, while what it uses still exists.
+    std::jthread m_thread;
 };
 
 } // namespace vorlik::app

@@ -27,7 +27,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
-#include <QTabBar>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -65,7 +65,6 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->分割线图片框1->setFill(QColor(0xf5, 0xf6, 0xf8));
     ui->分割线图片框1->setTopLine(kRule);
     ui->分割线图片框1->setLabelText(QColor(0x88, 0x88, 0x88), 11);
-    ui->高级选择夹1->tabBar()->hide();
     m_launcher = new ToolLauncher(services, this);
     m_history = new history::Recorder(history::Store::defaultPath(), this);
     // Every snippet a tool window copies is kept; a history that cannot keep it says so once.
@@ -233,8 +232,8 @@ void MainWindow::offerHidingOnlyWithTray() {
     m_hideAction->setVisible(m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
-void MainWindow::setHomePicture(const QImage& picture) {
-    ui->轮播首焦_超文本浏览框->setStillPicture(picture);
+void MainWindow::setHomePicture(QImage picture) {
+    ui->轮播首焦_超文本浏览框->setStillPicture(std::move(picture));
 }
 
 void MainWindow::installTrayIcon() {

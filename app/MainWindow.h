@@ -60,7 +60,7 @@ public:
 
     // The home page's picture from the last run (homePictureFile()), read elsewhere; otherwise the window
     // reads it when it first shows.
-    void setHomePicture(const QImage& picture);
+    void setHomePicture(QImage picture);
     // Puts the icon into the desktop's status area, where the desktop has one, once the window has been
     // drawn (at once when it has).
     void installTrayIcon();

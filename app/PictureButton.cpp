@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace vorlik::app {
 namespace {
 
@@ -15,6 +17,42 @@ QColor tileColour(const QString& caption) {
                                      QColor(0xed, 0x3f, 0x14), QColor(0x9b, 0x59, 0xb6), QColor(0x00, 0xa2, 0xae),
                                      QColor(0xf5, 0xa6, 0x23)};
     return palette[qHash(caption) % (sizeof palette / sizeof *palette)];
+}
+
+// The title bar's and the gear's symbols, drawn as lines: as text they would come from a fallback font
+// (few CJK fonts have a gear), which costs a search of the machine's fonts before the first frame.
+bool drawSymbol(QPainter& p, const QRectF& r, const QString& symbol, const QColor& colour) {
+    const qreal w = r.width();
+    const qreal h = r.height();
+    QPen pen(colour, qMax(1.5, h / 9), Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (symbol == u"≡") {
+        for (const qreal y : {0.25, 0.5, 0.75})
+            p.drawLine(QPointF(0.15 * w, y * h), QPointF(0.85 * w, y * h));
+    } else if (symbol == u"–") {
+        p.drawLine(QPointF(0.2 * w, 0.55 * h), QPointF(0.8 * w, 0.55 * h));
+    } else if (symbol == u"×") {
+        p.drawLine(QPointF(0.25 * w, 0.25 * h), QPointF(0.75 * w, 0.75 * h));
+        p.drawLine(QPointF(0.75 * w, 0.25 * h), QPointF(0.25 * w, 0.75 * h));
+    } else if (symbol == u"⚙") {
+        const QPointF centre = r.center();
+        const qreal size = qMin(w, h);
+        pen.setWidthF(size * 0.16);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        for (int tooth = 0; tooth < 8; ++tooth) {
+            const qreal a = tooth * M_PI / 4;
+            const QPointF direction(std::cos(a), std::sin(a));
+            p.drawLine(centre + direction * size * 0.28, centre + direction * size * 0.48);
+        }
+        pen.setWidthF(size * 0.14);
+        p.setPen(pen);
+        p.drawEllipse(centre, size * 0.25, size * 0.25);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -102,12 +140,16 @@ void PictureButton::paintEvent(QPaintEvent*) {
         break;
     }
     case Look::Glyph: {
+        const QColor colour = hover ? kAccent
+                                    : (parentWidget() && parentWidget()->objectName() == u"图片框2"
+                                           ? QColor(0x9a, 0xa0, 0xac)
+                                           : QColor(0x66, 0x66, 0x66));
+        if (drawSymbol(p, r, text(), colour))
+            break;
         QFont f = font();
         f.setPixelSize(int(r.height()));
         p.setFont(f);
-        p.setPen(hover ? kAccent : (parentWidget() && parentWidget()->objectName() == u"图片框2"
-                                        ? QColor(0x9a, 0xa0, 0xac)
-                                        : QColor(0x66, 0x66, 0x66)));
+        p.setPen(colour);
         p.drawText(r, Qt::AlignCenter, text());
         break;
     }

@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace vorlik;

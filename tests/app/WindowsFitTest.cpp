@@ -20,7 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -96,19 +96,20 @@ TEST(FitHeightToControls, LeavesTheLayoutsTopMarginUpToEightPixelsUnderTheLowest
     }
 }
 
-// The cut texts of a shown window on every page of its tab controls: a page counts only while it is shown.
+// The cut texts of a shown window on every page of its page controls (tab controls hold one too): a page
+// counts only while it is shown.
 QStringList clippedOnEveryPage(QWidget* window) {
     QStringList cut = fit::clippedTexts(window);
-    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
-        const int shown = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page) {
+    for (QStackedWidget* pages : window->findChildren<QStackedWidget*>()) {
+        const int shown = pages->currentIndex();
+        for (int page = 0; page < pages->count(); ++page) {
             if (page == shown)
                 continue;
-            tabs->setCurrentIndex(page);
+            pages->setCurrentIndex(page);
             for (const QString& text : fit::clippedTexts(window))
-                cut << tabs->objectName() + u" page "_qs + QString::number(page) + u": "_qs + text;
+                cut << pages->parentWidget()->objectName() + u" page "_qs + QString::number(page) + u": "_qs + text;
         }
-        tabs->setCurrentIndex(shown);
+        pages->setCurrentIndex(shown);
     }
     return cut;
 }

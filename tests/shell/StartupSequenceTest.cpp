@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
