@@ -9,11 +9,16 @@
 
 namespace vorlik::app {
 
-EarlyStart::EarlyStart(QString homePictureFile, std::function<int()> countRunning)
+EarlyStart::EarlyStart(std::function<void()> openNetwork, QString homePictureFile, std::function<int()> countRunning)
     : m_fonts(m_fontsRead.get_future().share()), m_picture(m_pictureRead.get_future().share()),
       m_count(m_counted.get_future().share()), m_flag(m_flagRead.get_future().share()) {
-    m_thread = std::jthread([this, file = std::move(homePictureFile),
+    m_thread = std::jthread([this, openNetwork = std::move(openNetwork), file = std::move(homePictureFile),
                              count = std::move(countRunning)](std::stop_token stop) {
+        // First the network library: opening it (twenty-odd libraries) holds the dynamic loader's lock,
+        // which Qt's start waits for less than the window's construction would (its accessibility bridge
+        // starts a thread and opens plugins).
+        if (openNetwork)
+            openNetwork();
 #if VORLIK_HAVE_FONTCONFIG
         // Qt's font database starts with the same call; made here, it finds the configuration read.
         FcInit();

@@ -12,16 +12,17 @@
 namespace vorlik::app {
 
 // What the start-up needs before the main window's first frame that owes nothing to the window system,
-// begun first thing in main() on threads of its own. Qt's own start (the platform plugin, the display
+// begun first thing in main() on a thread of its own. Qt's own start (the platform plugin, the display
 // connection) keeps one core busy for about as long as this takes on the other, so by the time the
-// window is built the font configuration has been read, the home page's saved picture decoded, the
-// running copies counted and the update flag fetched, or nearly so. Each answer is waited for where it
-// is used, in the order the start-up has always used them.
+// window is built the network library is open, the font configuration read, the home page's saved
+// picture decoded, the running copies counted and the update flag fetched, or nearly so. Each answer is
+// waited for where it is used, in the order the start-up has always used them.
 class EarlyStart {
 public:
-    // Starts reading the font configuration, then `homePictureFile` (as BrowserView would), then counts
-    // the running copies of this program (this one included) with `countRunning`.
-    EarlyStart(QString homePictureFile, std::function<int()> countRunning);
+    // Starts opening the network library with `openNetwork`, then reads the font configuration, then
+    // `homePictureFile` (as BrowserView would), then counts the running copies of this program (this one
+    // included) with `countRunning`.
+    EarlyStart(std::function<void()> openNetwork, QString homePictureFile, std::function<int()> countRunning);
     // A read still running is stopped (the network calls honour currentStopToken()) and waited for.
     ~EarlyStart();
     EarlyStart(const EarlyStart&) = delete;

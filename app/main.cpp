@@ -6,6 +6,7 @@
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/UiFont.h"
+#include "net/Http.h"
 #include "net/TemplateServer.h"
 #include "platform/Network.h"
 #include "platform/Process.h"
@@ -20,7 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
 
     const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
-    vorlik::app::EarlyStart early(vorlik::app::homePictureFile(), [] {
+    vorlik::app::EarlyStart early(vorlik::net::openNetworkLibrary, vorlik::app::homePictureFile(), [] {
         return vorlik::platform::countProcessesNamed(vorlik::platform::ownExecutableName());
     });
 

@@ -238,6 +238,10 @@ Response detail::httpGetResponse(const QString& address, const Limits& limits) {
     return response;
 }
 
+void openNetworkLibrary() {
+    curl::api();
+}
+
 QByteArray httpGet(const QString& address, const Limits& limits) {
     return detail::httpGetResponse(address, limits).body;
 }

@@ -50,9 +50,11 @@ TEST(HomePage, TakesThePictureReadAtStart) {
     const QString file = dir.filePath(QStringLiteral("首页.png"));
     ASSERT_TRUE(filled(Qt::darkCyan).save(file));
 
-    app::EarlyStart early(file, [] { return 2; });
+    bool opened = false;
+    app::EarlyStart early([&opened] { opened = true; }, file, [] { return 2; });
     early.waitForFonts();
     EXPECT_EQ(early.runningCopies(), 2);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(early.versionFlag(), QString()); // never asked for
     early.readVersionFlag([] { return QStringLiteral("1"); });
     EXPECT_EQ(early.versionFlag(), QStringLiteral("1"));
@@ -71,7 +73,7 @@ TEST(HomePage, TakesThePictureReadAtStart) {
 TEST(HomePage, AStartThatEndsStopsTheFlagRead) {
     bool stopped = false;
     {
-        app::EarlyStart early(QString(), [] { return 1; });
+        app::EarlyStart early({}, QString(), [] { return 1; });
         early.readVersionFlag([&stopped] {
             while (!currentStopToken().stop_requested())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
