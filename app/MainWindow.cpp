@@ -36,9 +36,9 @@ namespace {
 
 constexpr int kTitleAreaHeight = 36;
 constexpr int kColumns[] = {14, 133, 252, 371, 490};
+constexpr int kRows[] = {15, 120, 225};
 const QColor kSidebar(0x23, 0x27, 0x33);
 const QColor kRule(0xe8, 0xe8, 0xe8); // the lines under the title and above the bottom bar
-constexpr int kRows[] = {15, 120, 225};
 
 QString site(const char* path = "") {
     return QString::fromUtf8(config::kMakerSite) + QString::fromUtf8(path);
