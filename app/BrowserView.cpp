@@ -66,8 +66,8 @@ QPixmap BrowserView::stillPicture() const {
 void BrowserView::showEvent(QShowEvent* event) {
     showStillPictureFile();
     QWidget::showEvent(event);
-    if (web::engineEnabled() && !m_engineRequested) {
-        m_engineRequested = true;
+    if (web::engineEnabled() && m_engine == Engine::NotWanted) {
+        m_engine = Engine::AfterFirstPaint;
         // Opening the engine takes a noticeable moment: wait until the window has been painted once.
         window()->installEventFilter(this);
     }
@@ -77,8 +77,8 @@ bool BrowserView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window()) {
         switch (event->type()) {
         case QEvent::Paint:
-            if (!m_moduleAsked) {
-                m_moduleAsked = true;
+            if (m_engine == Engine::AfterFirstPaint) {
+                m_engine = Engine::Asked;
                 QTimer::singleShot(0, this, &BrowserView::openModule);
             }
             break;

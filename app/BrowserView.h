@@ -81,8 +81,9 @@ private:
     mutable bool m_stillUnread = false; // the file is named but not read yet
     bool m_stillSaved = false;
     bool m_pageDrawn = false;
-    bool m_engineRequested = false;
-    bool m_moduleAsked = false;
+    // The engine's module is asked for once the window holding the view has been painted.
+    enum class Engine { NotWanted, AfterFirstPaint, Asked };
+    Engine m_engine = Engine::NotWanted;
     QList<QPointer<QWidget>> m_covers;
     QUrl m_address;
     int m_reloads = 0;
