@@ -52,7 +52,10 @@ void set(QWidget& window, const char* name, const QString& text) {
 // for the preview page to be drawn again; reports the time beyond the pause.
 void keystrokeToRedrawn(benchmark::State& state, QWidget& tool, QLineEdit* box, LivePreviewWindow& preview) {
     tool.activateWindow();
-    QTest::qWaitForWindowActive(&tool);
+    if (!QTest::qWaitForWindowActive(&tool)) {
+        state.SkipWithError("the tool window never became active");
+        return;
+    }
     box->setFocus();
     double worst = 0, total = 0;
     int n = 0;
@@ -95,7 +98,10 @@ void carouselKeystrokeToRedrawn(benchmark::State& state) {
     tool.setAttribute(Qt::WA_DeleteOnClose, false);
     tool.move(0, 0);
     tool.show();
-    QTest::qWaitForWindowActive(&tool);
+    if (!QTest::qWaitForWindowActive(&tool)) {
+        state.SkipWithError("the tool window never became active");
+        return;
+    }
     set(tool, "轮播宽度编辑框", QStringLiteral("950"));
     set(tool, "轮播高度编辑框", QStringLiteral("400"));
     for (int i = 1; i <= 3; ++i) {
@@ -126,7 +132,8 @@ struct FullScreen {
         tool.setAttribute(Qt::WA_DeleteOnClose, false);
         tool.move(0, 0);
         tool.show();
-        QTest::qWaitForWindowActive(&tool);
+        if (!QTest::qWaitForWindowActive(&tool))
+            return false;
         set(tool, "宽度编辑框1", QStringLiteral("1920"));
         set(tool, "高度编辑框2", QStringLiteral("600"));
         tool.findChild<QPlainTextEdit*>(QStringLiteral("全屏代码内容编辑框"))

@@ -99,7 +99,7 @@ QString PosterVideoPositioner::withStyle(const QString& address, const QString& 
     else
         return address;
     QString result = address;
-    for (const QString code : {QStringLiteral("t/1"), QStringLiteral("t/2"), QStringLiteral("t/5"),
+    for (const QString& code : {QStringLiteral("t/1"), QStringLiteral("t/2"), QStringLiteral("t/5"),
                                QStringLiteral("t/7"), QStringLiteral("t/8")})
         if (code != target)
             result.replace(code, target, Qt::CaseSensitive);

@@ -23,7 +23,7 @@ QString MobileCouponLink::converted(const QString& links) {
     const QString desktop = desktopPrefix();
     const QString rest = desktop.mid(desktop.indexOf(QStringLiteral("://")) + 3);
     QString out = links;
-    for (const QString scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
+    for (const QString& scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
         out.replace(QString(scheme + rest), mobilePrefix(), Qt::CaseSensitive);
     return out;
 }

@@ -384,18 +384,21 @@ TEST_F(PosterWindowTest, FitsScreensOfEverySize) {
                 continue;
             EXPECT_TRUE(window->rect().contains(a->geometry())) << a->objectName().toStdString();
             lowest = std::max(lowest, a->geometry().bottom() + 1);
-            for (const QWidget* b : parts)
-                if (a < b && !b->isHidden())
+            for (const QWidget* b : parts) {
+                if (a < b && !b->isHidden()) {
                     EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                         << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+                }
+            }
         }
         EXPECT_EQ(window->height() - lowest, fit::kBottomMargin);
 
         const QSize shown = area->viewport()->size();
         EXPECT_EQ(area->horizontalScrollBar()->maximum(), std::max(0, 1920 - shown.width()));
         EXPECT_EQ(area->verticalScrollBar()->maximum(), std::max(0, 500 - shown.height()));
-        if (available.width() >= 1920 + frame.left() + frame.right())
+        if (available.width() >= 1920 + frame.left() + frame.right()) {
             EXPECT_EQ(shown, QSize(1920, 500)); // the whole poster, no scroll bars
+        }
 
         // A caption stays with its box, a box with its unit and adjuster arrows.
         const std::pair<QWidget*, QWidget*> together[] = {
@@ -416,10 +419,12 @@ TEST_F(PosterWindowTest, FitsScreensOfEverySize) {
                 << second->objectName().toStdString();
         if (window->width() >= designedForm.width()) {
             const int shift = area->geometry().bottom() + 1 - designed.海报图片框_外面->height();
-            for (const QWidget* field : designedForm.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (field != designed.海报图片框_外面)
+            for (const QWidget* field : designedForm.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (field != designed.海报图片框_外面) {
                     EXPECT_EQ(placed(field), field->geometry().translated(0, shift))
                         << field->objectName().toStdString();
+                }
+            }
         }
     }
 }
