@@ -24,7 +24,7 @@ EarlyStart::EarlyStart(std::function<void()> openNetwork, QString homePictureFil
         FcInit();
 #endif
         m_fontsRead.set_value();
-        m_pictureRead.set_value(file.isEmpty() ? QImage() : readStillPicture(file));
+        m_pictureRead.set_value(readStillPicture(file)); // null when there is none
         m_counted.set_value(count ? count() : 1);
 
         std::function<QString()> read;

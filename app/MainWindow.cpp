@@ -4,6 +4,7 @@
 #include "app/HelpWindow.h"
 #include "app/NoticeStrip.h"
 #include "app/Panel.h"
+#include "app/PictureButton.h"
 #include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
 #include "framework/Services.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr int kTitleAreaHeight = 36;
 constexpr int kColumns[] = {14, 133, 252, 371, 490};
 constexpr int kRows[] = {15, 120, 225};
-const QColor kSidebar(0x23, 0x27, 0x33);
 const QColor kRule(0xe8, 0xe8, 0xe8); // the lines under the title and above the bottom bar
 
 QString site(const char* path = "") {
@@ -59,7 +59,7 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
       m_services(services) {
     ui->setupUi(this);
     setFixedSize(737, 440);
-    ui->图片框2->setFill(kSidebar);
+    ui->图片框2->setFill(PictureButton::sidebarColour());
     ui->图片框2->setLabelText(QColor(0x8a, 0x90, 0x9c), 11);
     ui->分割线图片框->setTopLine(kRule);
     ui->分割线图片框1->setFill(QColor(0xf5, 0xf6, 0xf8));

@@ -8,7 +8,6 @@
 namespace vorlik::app {
 namespace {
 
-const QColor kSidebar(0x23, 0x27, 0x33);
 const QColor kAccent(0xff, 0x6a, 0x00);
 
 // A stable colour per caption, so each tile keeps its own.
@@ -56,6 +55,10 @@ bool drawSymbol(QPainter& p, const QRectF& r, const QString& symbol, const QColo
 }
 
 } // namespace
+
+QColor PictureButton::sidebarColour() {
+    return QColor(0x23, 0x27, 0x33);
+}
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -115,7 +118,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     }
     case Look::Sidebar: {
         const bool selected = !isEnabled();
-        p.fillRect(r, selected ? QColor(0x1a, 0x1d, 0x26) : kSidebar);
+        p.fillRect(r, selected ? QColor(0x1a, 0x1d, 0x26) : sidebarColour());
         if (selected)
             p.fillRect(QRectF(0, 0, 4, r.height()), kAccent);
         QFont f = font();
@@ -154,7 +157,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
         break;
     }
     case Look::Logo: {
-        p.fillRect(r, kSidebar);
+        p.fillRect(r, sidebarColour());
         QFont f = font();
         f.setPixelSize(30);
         f.setBold(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 
 namespace vorlik::app {
 
@@ -20,6 +21,9 @@ public:
     };
 
     explicit PictureButton(QWidget* parent = nullptr);
+
+    // The sidebar's background, which its entries and the logo paint over.
+    static QColor sidebarColour();
 
     void setLook(Look look);
     Look look() const { return m_look; }

@@ -69,10 +69,8 @@ StartupSequence::Result StartupSequence::run() {
     }
 
     // A blank flag counts: anything the server publishes there announces a new version.
-   
     const QString flag =
         m_env.versionFlag ? m_env.versionFlag() : m_services.remoteText(QLatin1String(net::paths::kVersionFlag));
-   
     if (!flag.isEmpty()) {
         runUpdate();
         m_window.hide();

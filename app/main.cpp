@@ -27,8 +27,8 @@ int main(int argc, char* argv[]) {
 
     // No OpenGL and no browser engine here: the main window's web pages open them once it has been drawn.
     QApplication app(argc, argv);
-    const bool readFlagEarly = !vorlik::platform::isOffline();
-    if (readFlagEarly) {
+    const bool offline = vorlik::platform::isOffline(); // the start-up sequence says so and ends
+    if (!offline) {
         early.readVersionFlag([&startupServices] {
             return startupServices->remoteText(QLatin1String(vorlik::net::paths::kVersionFlag));
         });
@@ -62,9 +62,9 @@ int main(int argc, char* argv[]) {
         instance.listen();
         return false;
     };
+    environment.isOffline = [offline] { return offline; };
     environment.countRunning = [&early](const QString&) { return early.runningCopies(); };
-    if (readFlagEarly)
-        environment.versionFlag = [&early] { return early.versionFlag(); };
+    environment.versionFlag = [&early] { return early.versionFlag(); };
 
     vorlik::app::StartupSequence startup(*startupServices, window, std::move(environment));
     if (startup.run() == vorlik::app::StartupSequence::Result::Quit)

@@ -12,7 +12,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 using namespace vorlik;
 
@@ -75,9 +76,11 @@ TEST(HomePage, AStartThatEndsStopsTheFlagRead) {
     {
         app::EarlyStart early({}, QString(), [] { return 1; });
         early.readVersionFlag([&stopped] {
-            while (!currentStopToken().stop_requested())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            stopped = true;
+            // Blocks like a read from a server that never answers, until the read is stopped.
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            stopped = !never.wait(lock, currentStopToken(), [] { return false; });
             return QString();
         });
     }
