@@ -3,8 +3,7 @@
 namespace vorlik {
 
 std::shared_ptr<WorkProgress> WorkProgress::make() {
-    // The last owner may be a worker thread: deleteLater hands the deletion to the object's own thread.
-    return std::shared_ptr<WorkProgress>(new WorkProgress, [](WorkProgress* progress) { progress->deleteLater(); });
+    return std::shared_ptr<WorkProgress>(new WorkProgress);
 }
 
 } // namespace vorlik
