@@ -3,6 +3,8 @@
 #include "app/BrowserView.h"
 #include "framework/BackgroundWork.h"
 
+#include <QThread>
+
 #if VORLIK_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -12,6 +14,9 @@ namespace vorlik::app {
 EarlyStart::EarlyStart(std::function<void()> openNetwork, QString homePictureFile, std::function<int()> countRunning)
     : m_fonts(m_fontsRead.get_future().share()), m_picture(m_pictureRead.get_future().share()),
       m_count(m_counted.get_future().share()), m_flag(m_flagRead.get_future().share()) {
+    // Qt takes the first thread that asks who it is for the program's main thread; reading the picture
+    // asks, so this thread asks first.
+    QThread::currentThread();
     m_thread = std::jthread([this, openNetwork = std::move(openNetwork), file = std::move(homePictureFile),
                              count = std::move(countRunning)](std::stop_token stop) {
         // First the network library: opening it (twenty-odd libraries) holds the dynamic loader's lock,
