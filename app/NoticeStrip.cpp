@@ -120,18 +120,32 @@ QPixmap NoticeStrip::render(const QString& html, const QFont& font, int height, 
     return line;
 }
 
-void NoticeStrip::show(const QString& html) {
-    m_html = html;
+QString NoticeStrip::text() const {
     QTextDocument doc;
-    doc.setHtml(html);
-    m_text = doc.toPlainText().simplified();
-    m_line = render(html, font(), height(), devicePixelRatioF());
-    m_offset = width(); // enters from the right edge
+    doc.setHtml(m_html);
+    return doc.toPlainText().simplified();
+}
+
+void NoticeStrip::show(const QString& html) {
+    // The line is laid out on the first step: the text enters from the right edge, so nothing of it shows
+    // before, and an announcement that arrives while the program starts does not hold up its first frame.
+    m_html = html;
+    m_line = QPixmap();
+    m_lineDue = true;
+    m_offset = width();
     updateTimer();
     repaintSurface();
 }
 
 void NoticeStrip::step() {
+    if (m_lineDue) {
+        m_lineDue = false;
+        m_line = render(m_html, font(), height(), devicePixelRatioF());
+        if (m_line.isNull()) { // a page without text
+            updateTimer();
+            return;
+        }
+    }
     const int lineWidth = int(m_line.width() / m_line.devicePixelRatio());
     m_offset -= kStepPixels;
     if (m_offset < -lineWidth)
@@ -161,7 +175,7 @@ void NoticeStrip::resizeEvent(QResizeEvent* event) {
 void NoticeStrip::updateTimer() {
     // A minimised or hidden window costs nothing: the strip moves only while it can be seen.
     const QWidget* top = window();
-    const bool visible = isVisible() && !top->isMinimized() && !m_line.isNull();
+    const bool visible = isVisible() && !top->isMinimized() && (m_lineDue || !m_line.isNull());
     if (visible && !m_timer->isActive())
         m_timer->start();
     else if (!visible)

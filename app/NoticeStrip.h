@@ -38,7 +38,7 @@ public:
     int reloadCount() const { return m_reloads; }
 
     // The announcement as the strip shows it (plain text), and whether it is moving now.
-    QString text() const { return m_text; }
+    QString text() const;
     bool scrolling() const;
     // What the strip shows now.
     QImage frame() const;
@@ -72,8 +72,8 @@ private:
     quint64 m_ticket = 0;
     std::stop_source m_running;
     QString m_html;
-    QString m_text;
     QPixmap m_line;
+    bool m_lineDue = false; // laid out on the next step
     int m_offset = 0;
     QTimer* m_timer = nullptr;
     Surface* m_surface = nullptr;

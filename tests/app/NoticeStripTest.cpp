@@ -70,6 +70,19 @@ TEST(NoticeStrip, AFailedReloadKeepsTheTextItShows) {
     EXPECT_TRUE(shown.strip->scrolling());
 }
 
+// The line is laid out on the strip's first step; a page with nothing to read stops the strip there.
+TEST(NoticeStrip, APageWithoutTextStopsTheStrip) {
+    Shown shown;
+    shown.answer = vorlik::gbk::encode(QStringLiteral("<html><body><div class=\"line\"> </div></body></html>"));
+    shown.strip->setAddress(QUrl(QStringLiteral("http://127.0.0.1:9/gonggao.html")));
+    vorlik::BackgroundWork::current().waitForDone();
+    QCoreApplication::sendPostedEvents(); // the page has arrived
+    ASSERT_EQ(shown.fetches, 1);
+    EXPECT_TRUE(shown.strip->scrolling()) << "until its first step";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.strip->scrolling(); }, 30000));
+    EXPECT_TRUE(shown.strip->text().isEmpty());
+}
+
 TEST(NoticeStrip, WithoutAFetchLoadsNothing) {
     QWidget window;
     auto* strip = new NoticeStrip(&window);
