@@ -25,12 +25,20 @@ BrowserView::BrowserView(QWidget* parent) : QWidget(parent), m_still(new QLabel(
     m_still->setAlignment(Qt::AlignCenter);
 }
 
+namespace {
+
+QByteArray stillPictureFormat(const QString& file) {
+    return QFileInfo(file).suffix().toLower().toLatin1();
+}
+
+} // namespace
+
 QImage readStillPicture(const QString& file) {
     if (!QFileInfo::exists(file))
         return {};
-    // The picture is always a PNG (saveStillPicture): read as one, without asking Qt's image plugins
+    // Read in the format its name says (saveStillPicture writes it so), without asking Qt's image plugins
     // what the file might be, which opens each of them before the window's first frame.
-    QImageReader reader(file, "png");
+    QImageReader reader(file, stillPictureFormat(file));
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
     // In the form a pixmap keeps, so that showing it converts nothing on the UI thread.
@@ -145,7 +153,7 @@ void BrowserView::saveStillPicture() {
     const QImage picture = m_page->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(QFileInfo(m_stillFile).absolutePath());
     QSaveFile file(m_stillFile);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, stillPictureFormat(m_stillFile)) || !file.commit())
         qWarning("could not keep the home page's picture in %s", qPrintable(m_stillFile));
 }
 

@@ -42,7 +42,8 @@ public:
 
     // The file that keeps a picture of the page from one run to the next: shown from the view's first
     // appearance until the page has drawn itself, and written anew once it has. It is read when the view
-    // is first shown, unless setStillPicture has handed it over read already.
+    // is first shown, unless setStillPicture has handed it over read already. Its name's suffix is its
+    // format (a format Qt reads and writes without a plugin: "ppm", "png", "bmp").
     void setStillPictureFile(const QString& file);
     // The picture of the still-picture file, read elsewhere (the program reads it while Qt starts).
     void setStillPicture(QImage picture);

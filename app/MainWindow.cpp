@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
@@ -47,7 +49,9 @@ QString site(const char* path = "") {
 } // namespace
 
 QString homePictureFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/首页.png");
+    // Uncompressed: read while Qt starts, where decoding a PNG took three times as long and held up Qt's own
+    // start on the other core.
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/首页.ppm");
 }
 
 QIcon programIcon() {
@@ -104,8 +108,14 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
         ui->公告文本滚动_超文本浏览框->setFetch([&services](const QString& address) { return services.httpGet(address); });
     ui->公告文本滚动_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/gonggao.html")));
     ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
-    if (web::engineEnabled()) // the home page as it looked at the last run, until it has loaded
+    if (web::engineEnabled()) { // the home page as it looked at the last run, until it has loaded
         ui->轮播首焦_超文本浏览框->setStillPictureFile(homePictureFile());
+        // Earlier versions kept the picture as a PNG: the new picture replaces it.
+        connect(
+            ui->轮播首焦_超文本浏览框, &BrowserView::pageReady, this,
+            [] { QFile::remove(QFileInfo(homePictureFile()).path() + QStringLiteral("/首页.png")); },
+            Qt::SingleShotConnection);
+    }
     ui->轮播首焦_超文本浏览框->addCover(ui->分割线图片框1); // the bottom bar
 
     buildTiles();

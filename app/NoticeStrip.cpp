@@ -32,7 +32,6 @@ NoticeStrip::NoticeStrip(QWidget* parent) : QWidget(parent), m_timer(new QTimer(
     m_timer->setInterval(kStepMs);
     m_timer->setTimerType(Qt::CoarseTimer);
     connect(m_timer, &QTimer::timeout, this, &NoticeStrip::step);
-    embedSurface();
 }
 
 NoticeStrip::~NoticeStrip() {
@@ -42,8 +41,11 @@ NoticeStrip::~NoticeStrip() {
 }
 
 void NoticeStrip::embedSurface() {
-    // The desktop window that holds the strip's window is made anew when the main window's web view
-    // first appears, and takes the strip's window with it: the strip then embeds a new one.
+    // Made on the first step that has a line to move, after the main window's first frame: its native
+    // windows (and those of the widgets around it) cost that frame a few milliseconds, and until then the
+    // strip is a white line that paints itself. The desktop window that holds the strip's window is made
+    // anew when the main window's web view first appears, and takes the strip's window with it: the strip
+    // then embeds a new one.
     delete m_container;
     m_surface = new Surface(*this);
     m_container = QWidget::createWindowContainer(m_surface, this);
@@ -59,6 +61,17 @@ void NoticeStrip::embedSurface() {
 void NoticeStrip::repaintSurface() {
     if (m_surface)
         m_surface->update();
+    else if (!m_container && !m_line.isNull())
+        embedSurface();
+    else
+        update();
+}
+
+void NoticeStrip::paintEvent(QPaintEvent*) {
+    if (m_container)
+        return; // the strip's own window covers it
+    QPainter p(this);
+    paintFrame(p);
 }
 
 void NoticeStrip::setFetch(Fetch fetch) {
@@ -169,7 +182,8 @@ QImage NoticeStrip::frame() const {
 
 void NoticeStrip::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_container->setGeometry(rect());
+    if (m_container)
+        m_container->setGeometry(rect());
 }
 
 void NoticeStrip::updateTimer() {

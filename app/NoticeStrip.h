@@ -16,7 +16,7 @@ namespace vorlik::app {
 // left. An embedded browser repainting the page's own scroll kept a core busy all day; this draws the
 // page's text once and moves the picture, only while the strip can be seen.
 //
-// The picture moves in a window of its own inside the strip. A window that holds a web view (the main
+// Once it moves, the picture moves in a window of its own inside the strip. A window that holds a web view (the main
 // window's home page) composes all of itself for every repaint of any of its widgets, which at this
 // frame rate costs a core's fifth on a desktop without a graphics card; a step of the strip's own
 // window redraws the strip alone.
@@ -50,6 +50,7 @@ public:
     static constexpr int kStepMs = 40; // 50 px/s, as fast as the page's own scroll
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -48,7 +48,7 @@ TEST(HomePage, ShowsTheSavedPictureOrAPlainFrameUntilThePageIsThere) {
 TEST(HomePage, TakesThePictureReadAtStart) {
     web::setEngineEnabled(false);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("首页.png"));
+    const QString file = dir.filePath(QStringLiteral("首页.ppm")); // as the program keeps it
     ASSERT_TRUE(filled(Qt::darkCyan).save(file));
 
     bool opened = false;
