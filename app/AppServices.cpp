@@ -8,10 +8,13 @@ std::unique_ptr<Services> makeServices() {
     return std::make_unique<net::NetServices>();
 }
 
-std::unique_ptr<Services> makeStartupServices() {
+net::Limits startupLimits() {
     using std::chrono::seconds;
-    return std::make_unique<net::NetServices>(net::NetServices::defaultTemplateServer(),
-                                              net::Limits{.connect = seconds(3), .total = seconds(6)});
+    return net::Limits{.connect = seconds(3), .total = seconds(6)};
+}
+
+std::unique_ptr<Services> makeStartupServices() {
+    return std::make_unique<net::NetServices>(net::NetServices::defaultTemplateServer(), startupLimits());
 }
 
 } // namespace vorlik::app

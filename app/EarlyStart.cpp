@@ -11,19 +11,16 @@
 
 namespace vorlik::app {
 
-EarlyStart::EarlyStart(std::function<void()> openNetwork, QString homePictureFile, std::function<int()> countRunning)
+EarlyStart::EarlyStart(QString homePictureFile, std::function<int()> countRunning, Read readFlag)
     : m_fonts(m_fontsRead.get_future().share()), m_picture(m_pictureRead.get_future().share()),
       m_count(m_counted.get_future().share()), m_flag(m_flagRead.get_future().share()) {
     // Qt takes the first thread that asks who it is for the program's main thread; reading the picture
     // asks, so this thread asks first.
     QThread::currentThread();
-    m_thread = std::jthread([this, openNetwork = std::move(openNetwork), file = std::move(homePictureFile),
-                             count = std::move(countRunning)](std::stop_token stop) {
-        // First the network library: opening it (twenty-odd libraries) holds the dynamic loader's lock,
-        // which Qt's start waits for less than the window's construction would (its accessibility bridge
-        // starts a thread and opens plugins).
-        if (openNetwork)
-            openNetwork();
+    m_thread = std::jthread([this, file = std::move(homePictureFile), count = std::move(countRunning),
+                             readFlag = std::move(readFlag)](std::stop_token stop) {
+        // First the flag: its helper program starts and reads while this thread does the rest.
+        const std::function<QString()> flag = readFlag ? readFlag() : nullptr;
 #if VORLIK_HAVE_FONTCONFIG
         // Qt's font database starts with the same call; made here, it finds the configuration read.
         FcInit();
@@ -31,28 +28,9 @@ EarlyStart::EarlyStart(std::function<void()> openNetwork, QString homePictureFil
         m_fontsRead.set_value();
         m_pictureRead.set_value(readStillPicture(file)); // null when there is none
         m_counted.set_value(count ? count() : 1);
-
-        std::function<QString()> read;
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_asked.wait(lock, stop, [this] { return bool(m_readFlag); }))
-                return; // the program ends without having asked
-            read = std::move(m_readFlag);
-        }
         StopTokenScope scope(stop);
-        m_flagRead.set_value(read());
+        m_flagRead.set_value(flag ? flag() : QString());
     });
-}
-
-void EarlyStart::readVersionFlag(std::function<QString()> read) {
-    if (m_flagAsked || !read)
-        return;
-    m_flagAsked = true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_readFlag = std::move(read);
-    }
-    m_asked.notify_one();
 }
 
 EarlyStart::~EarlyStart() = default;
@@ -70,7 +48,7 @@ int EarlyStart::runningCopies() {
 }
 
 QString EarlyStart::versionFlag() {
-    return m_flagAsked ? m_flag.get() : QString();
+    return m_flag.get();
 }
 
 } // namespace vorlik::app

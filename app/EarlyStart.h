@@ -3,42 +3,37 @@
 #include <QImage>
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <thread>
 
 namespace vorlik::app {
 
 // What the start-up needs before the main window's first frame that owes nothing to the window system,
-// begun first thing in main() on a thread of its own. Qt's own start (the platform plugin, the display
-// connection) keeps one core busy for about as long as this takes on the other, so by the time the
-// window is built the network library is open, the font configuration read, the home page's saved
-// picture decoded, the running copies counted and the update flag fetched, or nearly so. Each answer is
-// waited for where it is used, in the order the start-up has always used them.
+// begun first thing in main() on a thread of its own, while Qt starts on the main thread: the update
+// flag (read by a helper program, app/RemoteTextProcess.h), the font configuration, the home page's
+// saved picture and the number of running copies. Each answer is waited for where it is used, in the
+// order the start-up has always used them.
 class EarlyStart {
 public:
-    // Starts opening the network library with `openNetwork`, then reads the font configuration, then
-    // `homePictureFile` (as BrowserView would), then counts the running copies of this program (this one
-    // included) with `countRunning`.
-    EarlyStart(std::function<void()> openNetwork, QString homePictureFile, std::function<int()> countRunning);
-    // A read still running is stopped (the network calls honour currentStopToken()) and waited for.
+    // Begins a read and returns what waits for its answer; both are called on the early thread.
+    using Read = std::function<std::function<QString()>()>;
+
+    // Begins reading the update flag with `readFlag` (none: the flag is not read), reads the font
+    // configuration, then `homePictureFile` (as BrowserView would), counts the running copies of this
+    // program (this one included) with `countRunning`, and then waits for the flag.
+    EarlyStart(QString homePictureFile, std::function<int()> countRunning, Read readFlag = {});
+    // A read still running is stopped (the waits honour currentStopToken()) and waited for.
     ~EarlyStart();
     EarlyStart(const EarlyStart&) = delete;
     EarlyStart& operator=(const EarlyStart&) = delete;
-
-    // Reads the update flag with `read` once the rest is done, on the same thread. Called once Qt has
-    // started: the network library and the twenty-odd libraries it needs would otherwise be opened
-    // under the same lock as Qt's platform plugin and its own, and hold them up.
-    void readVersionFlag(std::function<QString()> read);
 
     // Returns once the font configuration has been read, so that the first text measured does not read
     // it a second time on this thread.
     void waitForFonts();
     QImage homePicture();
     int runningCopies();
-    // Waits for what readVersionFlag started; empty when it was not called.
+    // Empty when the flag was not read.
     QString versionFlag();
 
 private:
@@ -50,10 +45,6 @@ private:
     std::shared_future<QImage> m_picture;
     std::shared_future<int> m_count;
     std::shared_future<QString> m_flag;
-    std::mutex m_mutex;
-    std::condition_variable_any m_asked;
-    std::function<QString()> m_readFlag; // handed over by readVersionFlag
-    bool m_flagAsked = false;
     // Last: the thread goes first, while what it uses still exists.
     std::jthread m_thread;
 };

@@ -28,9 +28,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -104,9 +104,11 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->软件设置按钮->setToolTip(QStringLiteral("帮助说明"));
 
     const QString server = QString::fromUtf8(config::kTemplateServer);
-    if (web::engineEnabled()) // web content on: what tests and the command line switch off
-        ui->公告文本滚动_超文本浏览框->setFetch([&services](const QString& address) { return services.httpGet(address); });
     ui->公告文本滚动_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/gonggao.html")));
+    // After the address, so that the announcement is first read by the start-up (reload), after the first frame.
+    if (web::engineEnabled()) // web content on: what tests and the command line switch off
+        ui->公告文本滚动_超文本浏览框->setFetch(
+            [&services](const QString& address) { return services.httpGet(address); });
     ui->轮播首焦_超文本浏览框->setAddress(QUrl(server + QStringLiteral("/ruanjian/1.9/lunbo_shoujiao/")));
     if (web::engineEnabled()) { // the home page as it looked at the last run, until it has loaded
         ui->轮播首焦_超文本浏览框->setStillPictureFile(homePictureFile());

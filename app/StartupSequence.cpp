@@ -78,11 +78,20 @@ StartupSequence::Result StartupSequence::run() {
     }
 
     m_window.showHomeState();
+    // What the window fetches waits for its first frame: the first fetch opens the network library in this
+    // process (the flag was read by a helper program), which would hold that frame up.
+    if (m_window.hasBeenDrawn())
+        startFetching();
+    else
+        connect(&m_window, &MainWindow::drawn, this, &StartupSequence::startFetching, Qt::SingleShotConnection);
+    return Result::ShowMainWindow;
+}
+
+void StartupSequence::startFetching() {
     Ui::MainWindow& ui = m_window.form();
     ui.公告文本滚动_超文本浏览框->reload();
     ui.轮播首焦_超文本浏览框->reload();
     startFeeds();
-    return Result::ShowMainWindow;
 }
 
 void StartupSequence::startFeeds() {

@@ -60,6 +60,7 @@ signals:
 
 private:
     void runUpdate();
+    void startFetching();
     void startFeeds();
     void feedArrived();
 

@@ -1,12 +1,13 @@
 #include "app/AppServices.h"
 #include "app/EarlyStart.h"
 #include "app/MainWindow.h"
+#include "app/RemoteTextProcess.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSequence.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/UiFont.h"
-#include "net/Http.h"
+#include "net/NetServices.h"
 #include "net/TemplateServer.h"
 #include "platform/Network.h"
 #include "platform/Process.h"
@@ -21,18 +22,23 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
 
     const auto startupServices = vorlik::app::makeStartupServices(); // outlives the windows that use it
-    vorlik::app::EarlyStart early(vorlik::net::openNetworkLibrary, vorlik::app::homePictureFile(), [] {
-        return vorlik::platform::countProcessesNamed(vorlik::platform::ownExecutableName());
-    });
+    const bool offline = vorlik::platform::isOffline();              // the start-up sequence says so and ends
+    vorlik::app::EarlyStart::Read readFlag;
+    if (!offline) {
+        readFlag = [&startupServices] {
+            const QString path = QLatin1String(vorlik::net::paths::kVersionFlag);
+            return vorlik::app::beginRemoteTextRead(
+                vorlik::app::remoteTextHelper(), vorlik::net::NetServices::defaultTemplateServer(), path,
+                vorlik::app::startupLimits(), [&startupServices, path] { return startupServices->remoteText(path); });
+        };
+    }
+    vorlik::app::EarlyStart early(
+        vorlik::app::homePictureFile(),
+        [] { return vorlik::platform::countProcessesNamed(vorlik::platform::ownExecutableName()); },
+        std::move(readFlag));
 
     // No OpenGL and no browser engine here: the main window's web pages open them once it has been drawn.
     QApplication app(argc, argv);
-    const bool offline = vorlik::platform::isOffline(); // the start-up sequence says so and ends
-    if (!offline) {
-        early.readVersionFlag([&startupServices] {
-            return startupServices->remoteText(QLatin1String(vorlik::net::paths::kVersionFlag));
-        });
-    }
     early.waitForFonts();
     vorlik::useUiFont();
     // Lets a desktop match the windows to the installed entry (and its icon) on Wayland as well.

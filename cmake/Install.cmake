@@ -9,8 +9,10 @@ set(VORLIK_ICON_NAME "vorlik")
 set(VORLIK_WM_CLASS "Vorlik装修助手")
 
 install(TARGETS vorlik vorlik-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The main window's browser engine, opened at run time from <bindir>/../<libdir>/vorlik.
+# The main window's browser engine, opened at run time, and the helper that reads the update flag while the
+# program starts: <bindir>/../<libdir>/vorlik.
 install(TARGETS vorlik_web LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vorlik)
+install(TARGETS vorlik-remote-text RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/vorlik)
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/vorlik.desktop.in
                ${CMAKE_BINARY_DIR}/packaging/${VORLIK_APP_ID}.desktop @ONLY)

@@ -238,10 +238,6 @@ Response detail::httpGetResponse(const QString& address, const Limits& limits) {
     return response;
 }
 
-void openNetworkLibrary() {
-    curl::api();
-}
-
 QByteArray httpGet(const QString& address, const Limits& limits) {
     return detail::httpGetResponse(address, limits).body;
 }

@@ -31,9 +31,6 @@ inline constexpr char kRequestUserAgent[] =
     "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; 125LA; .NET CLR 2.0.50727; .NET CLR 3.0.04506.648; "
     ".NET CLR 3.5.21022)";
 
-// Opens the HTTP library now; otherwise the first call opens it. Safe from any thread, once or more.
-void openNetworkLibrary();
-
 // Plain GET of a full "http://" or "https://" address as HTTP/1.0; redirects are followed and the
 // status is not examined, so an error page comes back like any other body.
 QByteArray httpGet(const QString& address, const Limits& limits = {});

@@ -48,6 +48,11 @@ QString programDir() {
     return dir;
 }
 
+QStringList privateFileCandidates(const QString& exeDir, const QString& fileName) {
+    return {exeDir + u'/' + fileName,
+            QDir::cleanPath(exeDir + QStringLiteral("/" VORLIK_PRIVATE_DIR_FROM_BINDIR "/") + fileName)};
+}
+
 QString desktopDir() {
     QString dir = desktopOverride().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
                                               : desktopOverride();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vorlik::platform {
 
@@ -11,6 +12,11 @@ QString programDir();
 
 // Whether the program in `exeDir` was put there by the install step (a prefix with bin/ and share/).
 bool isInstalledCopy(const QString& exeDir);
+
+// Where a file that the program opens or runs itself (the browser engine's module, a helper program)
+// may be, in the order to try: beside `exeDir` (the build tree, a portable copy), then in the private
+// folder of the installed layout (<libdir>/vorlik).
+QStringList privateFileCandidates(const QString& exeDir, const QString& fileName);
 
 // The user's desktop folder (created if missing).
 QString desktopDir();

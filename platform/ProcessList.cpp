@@ -6,6 +6,7 @@
 #include <iterator>
 
 #ifdef Q_OS_WIN
+#include <QDir>
 #include <tlhelp32.h>
 #include <windows.h>
 #else
@@ -17,12 +18,16 @@ namespace vorlik::platform {
 
 #ifdef Q_OS_WIN
 
-QString ownExecutableName() {
+QString ownExecutablePath() {
     wchar_t path[32768];
     const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
     if (length == 0 || length >= std::size(path))
-        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return QFileInfo(QString::fromWCharArray(path, int(length))).fileName();
+        return QCoreApplication::applicationFilePath();
+    return QDir::fromNativeSeparators(QString::fromWCharArray(path, int(length)));
+}
+
+QString ownExecutableName() {
+    return QFileInfo(ownExecutablePath()).fileName();
 }
 
 int countProcessesNamed(const QString& fileName) {
@@ -44,17 +49,22 @@ int countProcessesNamed(const QString& fileName) {
 
 namespace {
 
-// The executable's file name of one process: the target of /proc/<pid>/exe, or, where that link
-// may not be read (another user's process), the first word of its command line.
-QString executableNameOf(const QString& processDir) {
+// The executable of one process: the target of /proc/<pid>/exe; empty where that link may not be read
+// (another user's process).
+QString executableOf(const QString& processDir) {
     QString target = QFile::symLinkTarget(processDir + QStringLiteral("/exe"));
-    if (!target.isEmpty()) {
-        // A program replaced on disk while running still is that program.
-        const QLatin1String deleted(" (deleted)");
-        if (target.endsWith(deleted))
-            target.chop(deleted.size());
+    // A program replaced on disk while running still is that program.
+    const QLatin1String deleted(" (deleted)");
+    if (target.endsWith(deleted))
+        target.chop(deleted.size());
+    return target;
+}
+
+// The executable's file name of one process, or, where its executable cannot be read, the first word
+// of its command line.
+QString executableNameOf(const QString& processDir) {
+    if (const QString target = executableOf(processDir); !target.isEmpty())
         return QFileInfo(target).fileName();
-    }
     QFile cmdline(processDir + QStringLiteral("/cmdline"));
     if (!cmdline.open(QIODevice::ReadOnly))
         return {};
@@ -63,6 +73,10 @@ QString executableNameOf(const QString& processDir) {
 }
 
 } // namespace
+
+QString ownExecutablePath() {
+    return executableOf(QStringLiteral("/proc/self"));
+}
 
 QString ownExecutableName() {
     return executableNameOf(QStringLiteral("/proc/self"));

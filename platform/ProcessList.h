@@ -4,6 +4,8 @@
 
 namespace vorlik::platform {
 
+// The running program's executable, with its folder; also before QCoreApplication exists.
+QString ownExecutablePath();
 // The file name (no folder) of the running program's executable; also before QCoreApplication exists.
 QString ownExecutableName();
 

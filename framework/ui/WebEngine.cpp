@@ -1,6 +1,7 @@
 #include "framework/ui/WebEngine.h"
 
 #include "framework/ui/WebEngineModule.h"
+#include "platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,13 +49,10 @@ ModuleLoad& moduleLoad() {
 }
 
 QStringList moduleCandidates() {
-    const QString dir = QCoreApplication::applicationDirPath();
     QStringList files;
     if (!s_moduleFile.isEmpty())
         files << s_moduleFile;
-    files << dir + u'/' + QLatin1String(kModuleName)
-          << QDir::cleanPath(dir + QStringLiteral("/" VORLIK_WEB_MODULE_FROM_BINDIR "/") + QLatin1String(kModuleName));
-    return files;
+    return files + platform::privateFileCandidates(QCoreApplication::applicationDirPath(), QLatin1String(kModuleName));
 }
 
 // Whether OpenGL here is a rasteriser on the processor (no graphics card, a virtual machine, a remote
@@ -153,7 +151,8 @@ void openEngine(QObject* context, std::function<void(WebEngineModule*)> then) {
         if (opened.isEmpty())
             qWarning("web engine module not found in %s %s", qPrintable(files.join(u", ")),
                      qPrintable(errors.join(u"; ")));
-        QMetaObject::invokeMethod(qApp, [opened] { moduleOpened(opened); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [opened] { moduleOpened(opened); }, Qt::QueuedConnection);
     });
 }
 

@@ -18,7 +18,12 @@ void keepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
 // still take main()'s thread for the program's main thread.
 TEST(EarlyStart, LeavesTheMainThreadToMain) {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    vorlik::app::EarlyStart early([] { QObject asks; }, QString(), [] { return 1; });
+    vorlik::app::EarlyStart early(
+        QString(), [] { return 1; },
+        [] {
+            QObject asks; // as starting the flag's helper program does
+            return std::function<QString()>();
+        });
     early.waitForFonts(); // the object above has been made
     qInstallMessageHandler(keepWarning);
     int argc = 1;

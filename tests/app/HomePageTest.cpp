@@ -51,14 +51,12 @@ TEST(HomePage, TakesThePictureReadAtStart) {
     const QString file = dir.filePath(QStringLiteral("首页.ppm")); // as the program keeps it
     ASSERT_TRUE(filled(Qt::darkCyan).save(file));
 
-    bool opened = false;
-    app::EarlyStart early([&opened] { opened = true; }, file, [] { return 2; });
+    app::EarlyStart early(
+        file, [] { return 2; }, [] { return [] { return QStringLiteral("1"); }; });
     early.waitForFonts();
     EXPECT_EQ(early.runningCopies(), 2);
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(early.versionFlag(), QString()); // never asked for
-    early.readVersionFlag([] { return QStringLiteral("1"); });
     EXPECT_EQ(early.versionFlag(), QStringLiteral("1"));
+    EXPECT_EQ(app::EarlyStart(file, [] { return 1; }).versionFlag(), QString()); // not read
 
     ASSERT_TRUE(filled(Qt::darkRed).save(file)); // what the view would read now
     QWidget window;
@@ -74,15 +72,18 @@ TEST(HomePage, TakesThePictureReadAtStart) {
 TEST(HomePage, AStartThatEndsStopsTheFlagRead) {
     bool stopped = false;
     {
-        app::EarlyStart early({}, QString(), [] { return 1; });
-        early.readVersionFlag([&stopped] {
-            // Blocks like a read from a server that never answers, until the read is stopped.
-            std::mutex mutex;
-            std::condition_variable_any never;
-            std::unique_lock lock(mutex);
-            stopped = !never.wait(lock, currentStopToken(), [] { return false; });
-            return QString();
-        });
+        app::EarlyStart early(
+            QString(), [] { return 1; },
+            [&stopped] {
+                return [&stopped] {
+                    // Blocks like a read from a server that never answers, until the read is stopped.
+                    std::mutex mutex;
+                    std::condition_variable_any never;
+                    std::unique_lock lock(mutex);
+                    stopped = !never.wait(lock, currentStopToken(), [] { return false; });
+                    return QString();
+                };
+            });
     }
     EXPECT_TRUE(stopped);
 }

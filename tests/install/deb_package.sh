@@ -33,4 +33,5 @@ for f in ./usr/bin/vorlik ./usr/bin/vorlik-cli ./usr/bin/vorlik-template-server 
     grep -qF " $f" <<< "$contents" || fail "the package lacks $f"
 done
 grep -q ' ./usr/lib/\(.*/\)\?vorlik/vorlik-web.so$' <<< "$contents" || fail "the package lacks the web engine module"
+grep -q ' ./usr/lib/\(.*/\)\?vorlik/vorlik-remote-text$' <<< "$contents" || fail "the package lacks the update-flag helper"
 echo "deb_package: ok"

@@ -25,6 +25,9 @@ done
 ls "$prefix"/share/icons/hicolor/*/apps/vorlik.* > /dev/null 2>&1 || fail "no icon installed"
 # The browser engine is a module the program opens once its window is up: installed, not linked.
 [ -n "$(find "$prefix/lib" -path '*/vorlik/vorlik-web.so')" ] || fail "no web engine module"
+# Beside it, the helper that reads the update flag while the program starts.
+helper=$(find "$prefix/lib" -path '*/vorlik/vorlik-remote-text')
+[ -n "$helper" ] || fail "no update-flag helper"
 if readelf -d "$prefix/bin/vorlik" | grep -q 'NEEDED.*WebEngine'; then fail "vorlik links the browser engine"; fi
 if readelf -d "$prefix/bin/vorlik-cli" | grep -q 'NEEDED.*WebEngine'; then fail "vorlik-cli links the browser engine"; fi
 [ -e "$prefix/share/vorlik-template-server/content/data" ] && fail "the counter folder was installed"
@@ -52,6 +55,9 @@ done
 expected=$(md5sum < "$prefix/share/vorlik-template-server/content/ruanjian/1.9/xiaochu_jianxi.txt")
 served=$(curl -sf --max-time 30 "http://127.0.0.1:$port/ruanjian/1.9/xiaochu_jianxi.txt" | md5sum)
 [ "$expected" = "$served" ] || fail "the installed server does not serve its installed content"
+expected=$(iconv -f GBK -t UTF-8 < "$prefix/share/vorlik-template-server/content/ruanjian/1.9/xiaochu_jianxi.txt" | md5sum)
+read=$("$helper" "http://127.0.0.1:$port" /ruanjian/1.9/xiaochu_jianxi.txt 3000 6000 | md5sum) || fail "installed helper"
+[ "$expected" = "$read" ] || fail "the installed helper does not read the server's text"
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
 
 echo "install_prefix: ok"

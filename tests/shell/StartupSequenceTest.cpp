@@ -63,12 +63,20 @@ protected:
         sequence = std::make_unique<StartupSequence>(services, window, env);
         return sequence->run();
     }
-    // Runs the start and waits for the feeds that fill the window in after it shows.
+    // Runs the start, shows the window as the program does, and waits for the feeds that fill it in.
     StartupSequence::Result runToTheEnd() {
         sequence = std::make_unique<StartupSequence>(services, window, env);
         QSignalSpy done(sequence.get(), &StartupSequence::feedsDone);
+        const bool shownBefore = window.isVisible();
         const StartupSequence::Result result = sequence->run();
         if (result == StartupSequence::Result::ShowMainWindow) {
+            if (!shownBefore) {
+                // Showing the window is the caller's last step, and nothing is fetched before its first frame.
+                EXPECT_FALSE(window.isVisible());
+                EXPECT_EQ(window.form().公告文本滚动_超文本浏览框->reloadCount(), 0);
+                EXPECT_EQ(window.form().轮播首焦_超文本浏览框->reloadCount(), 0);
+                window.show();
+            }
             EXPECT_TRUE(done.wait(60000));
         }
         return result;
@@ -110,7 +118,6 @@ TEST_F(StartupTest, EmptyUpdateFlagLeadsToTheHomePage) {
     EXPECT_EQ(ui.高级选择夹1->currentIndex(), 0);
     EXPECT_FALSE(ui.分割线图片框->isVisibleTo(&window));
     EXPECT_EQ(sequence->advert(), nullptr);
-    EXPECT_FALSE(window.isVisible()); // showing it is the caller's last step
     EXPECT_FALSE(QFile::exists(settings()));
 
     // The counter is read once; the timer only puts the same count back.
