@@ -52,7 +52,8 @@ std::function<QString()> beginRemoteTextRead(const QString& helper, const QStrin
                 return QString();
             }
         }
-        const bool answered = process->error() == QProcess::UnknownError &&
+        // (A wait that ran out of its slice leaves its own error behind: only these two count.)
+        const bool answered = process->error() != QProcess::FailedToStart &&
                               process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
         return answered ? QString::fromUtf8(process->readAllStandardOutput()) : inProcess();
     };

@@ -45,6 +45,21 @@ TEST(RemoteTextProcess, TheHelperReadsTheTextAndOnlyAHelperThatCannotAnswerLeave
     }
 }
 
+// A server that never answers: the helper gives up at its own bound, and that is the answer.
+TEST(RemoteTextProcess, AReadThatRanOutOfTimeIsNotReadAgain) {
+    LoopbackServer server;
+    server.setSilent(true);
+    bool readHere = false;
+    const auto wait = vorlik::app::beginRemoteTextRead(
+        QStringLiteral(VORLIK_REMOTE_TEXT_HELPER), server.base(), QLatin1String(kFlag),
+        {.connect = std::chrono::milliseconds(300), .total = std::chrono::milliseconds(300)}, [&readHere] {
+            readHere = true;
+            return QStringLiteral("here");
+        });
+    EXPECT_EQ(wait(), QString());
+    EXPECT_FALSE(readHere);
+}
+
 // A start that ends (a second copy) does not sit out the helper's bounds on a server that never answers.
 TEST(RemoteTextProcess, AStoppedWaitEndsTheHelper) {
     LoopbackServer server;
