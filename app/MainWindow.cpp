@@ -354,6 +354,10 @@ void MainWindow::showHome() {
     ui->代码生成按钮->setEnabled(true);
     ui->高级选择夹1->setCurrentIndex(0);
     ui->分割线图片框->hide();
+    loadPages();
+}
+
+void MainWindow::loadPages() {
     ui->公告文本滚动_超文本浏览框->reload();
     ui->轮播首焦_超文本浏览框->reload();
 }

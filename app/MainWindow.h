@@ -79,6 +79,8 @@ public:
 
     // The look the window starts with: home page, no page markers, no divider, every sidebar entry usable.
     void showHomeState();
+    // Reads the announcement and the home page (again).
+    void loadPages();
     // Shows the window restored and centred on its screen (tray icon, "显示软件").
     void showCentred();
     // The tray icon's left click: hides a visible window, shows a hidden one restored and centred.

@@ -88,9 +88,7 @@ StartupSequence::Result StartupSequence::run() {
 }
 
 void StartupSequence::startFetching() {
-    Ui::MainWindow& ui = m_window.form();
-    ui.公告文本滚动_超文本浏览框->reload();
-    ui.轮播首焦_超文本浏览框->reload();
+    m_window.loadPages();
     startFeeds();
 }
 

@@ -57,6 +57,7 @@ Program* program() {
     if (!g_program) {
         g_program = std::make_unique<Program>();
         g_program->window.showCentred();
+        g_program->window.loadPages(); // as the start-up does once the window has been drawn
         runEvents(kSettleSeconds);
     }
     return g_program.get();
