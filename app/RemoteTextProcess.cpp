@@ -27,7 +27,10 @@ constexpr std::chrono::milliseconds kHelperGrace{2000};
 } // namespace
 
 QString remoteTextHelper() {
-    const QString exeDir = QFileInfo(platform::ownExecutablePath()).absolutePath();
+    const QString exe = platform::ownExecutablePath();
+    if (exe.isEmpty())
+        return {}; // not the current folder's, whatever lies there
+    const QString exeDir = QFileInfo(exe).absolutePath();
     for (const QString& file : platform::privateFileCandidates(exeDir, QLatin1String(kHelperName))) {
         if (QFileInfo(file).isExecutable())
             return file;
