@@ -11,15 +11,21 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
+#include <optional>
 
 namespace vorlik::history {
+using Access = Store::Access;
+
 namespace {
 
 // SQLite's primary result codes that decide what the seller is told.
-constexpr int kBusy = 5, kLocked = 6, kCorrupt = 11, kFull = 13, kCantOpen = 14, kNotADatabase = 26;
+constexpr int kPerm = 3, kBusy = 5, kLocked = 6, kReadOnly = 8, kIoError = 10, kCorrupt = 11, kFull = 13,
+              kCantOpen = 14, kNotADatabase = 26;
 
 QString g_defaultPath;
 
@@ -33,18 +39,51 @@ bool isDamage(int code) {
     return code == kCorrupt || code == kNotADatabase;
 }
 
-QString describe(const QSqlError& error) {
-    switch (sqliteCode(error)) {
-    case kBusy:
-    case kLocked:
-        return QStringLiteral("代码历史文件正被另一个程序占用，这次的代码没有记入历史。");
-    case kFull:
-        return QStringLiteral("磁盘已满，这次的代码没有记入历史。");
-    case kCantOpen:
-        return QStringLiteral("无法打开代码历史文件，这次的代码没有记入历史。");
-    default:
-        return QStringLiteral("代码历史出错（%1），这次的代码没有记入历史。").arg(error.text());
+// Less room than this on the file's disk: a write that failed there failed for want of room. SQLite says
+// "disk I/O error" when the shared-memory file beside the history cannot grow, not "database or disk is full".
+constexpr qint64 kFullBelow = 1 << 20;
+
+bool diskFull(const QString& path) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kFullBelow;
+}
+
+// What became of the call, said after the reason.
+QString consequence(Access access) {
+    switch (access) {
+    case Access::Write:
+        return QStringLiteral("这次的代码没有记入历史。");
+    case Access::Change:
+        return QStringLiteral("代码历史没有改动。");
+    case Access::Read:
+        break;
     }
+    return QStringLiteral("无法读取代码历史。");
+}
+
+QString describe(const QSqlError& error, const QString& path, Access access) {
+    const int code = sqliteCode(error);
+    QString reason;
+    if (code == kBusy || code == kLocked)
+        reason = QStringLiteral("代码历史文件正被另一个程序占用");
+    else if (code == kFull || ((code == kIoError || code == kCantOpen) && diskFull(path)))
+        reason = QStringLiteral("磁盘已满");
+    else if (code == kCantOpen)
+        reason = QStringLiteral("无法打开代码历史文件 %1").arg(path);
+    else if (code == kReadOnly || code == kPerm)
+        reason = QStringLiteral("代码历史文件 %1 只能读、不能写").arg(path);
+    else if (code == kIoError)
+        reason = QStringLiteral("读写代码历史文件 %1 时磁盘出错（%2）").arg(path, error.text());
+    else
+        reason = QStringLiteral("代码历史出错（%1）").arg(error.text());
+    return reason + QStringLiteral("，") + consequence(access);
+}
+
+// A free name for a damaged file moved aside: the time, and a number when that name is taken already.
+QString asideName(const QString& path, int n) {
+    const QString stamp = path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return n == 0 ? stamp : stamp + QStringLiteral("-%1").arg(n);
 }
 
 // The statement failed: keep its error for the caller.
@@ -120,85 +159,170 @@ void Store::setDefaultPath(const QString& path) {
 
 void Store::close() {
     m_open = false;
+    m_readOnly = false;
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-bool Store::openFile() {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
-        if (!db.open()) {
-            m_problem = QStringLiteral("无法打开代码历史文件 %1，这次的代码没有记入历史。").arg(m_path);
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connection);
-            return false;
-        }
+namespace {
+
+// How a connection may touch the file: a read-only one never writes to it, an immutable one not even to
+// the shared-memory file beside it (a full disk, a read-only folder or mount).
+enum class Mode { Writable, ReadOnly, Immutable };
+
+// Opens the connection `name`; nothing when it opened, otherwise SQLite's reason.
+std::optional<QSqlError> openConnection(const QString& name, const QString& path, int busyTimeout, Mode mode) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout);
+    if (mode == Mode::Immutable) {
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    } else {
+        db.setDatabaseName(path);
+        if (mode == Mode::ReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     }
-    return true;
+    db.setConnectOptions(options);
+    if (db.open())
+        return std::nullopt;
+    const QSqlError error = db.lastError();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    return error;
 }
 
-bool Store::ensureOpen() {
-    if (m_open)
-        return true;
-    close(); // a connection left half set up by a failed call
-    if (!openFile())
-        return false;
-    // The connection is closed only once no handle of it is left in this scope.
-    bool newer = false;
-    {
-        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        // A write-ahead log lets the window read while an entry is written, and a killed writer loses
-        // only the entry it was writing.
-        execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
-        execute(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
-        if (m_maxPages > 0)
-            execute(db, QStringLiteral("PRAGMA max_page_count=%1").arg(m_maxPages));
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-            throw Failure{q.lastError()};
-        const int version = q.value(0).toInt();
-        q.finish();
-        if (version > kSchemaVersion) {
-            newer = true;
-        } else if (version < kSchemaVersion) {
-            // Later versions migrate from the number kept here.
-            execute(db, QStringLiteral("BEGIN IMMEDIATE"));
-            execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
-                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, tool TEXT NOT NULL, button TEXT NOT NULL, "
-                                       "time TEXT NOT NULL, vals TEXT NOT NULL, snippet TEXT NOT NULL)"));
-            execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_by_tool ON entries (tool, id)"));
-            execute(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
-            execute(db, QStringLiteral("COMMIT"));
-        } else {
-            // An existing file: a damaged one shows here rather than half-way through a listing.
-            QSqlQuery check(db);
-            if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-                throw Failure{check.lastError()};
-            if (check.value(0).toString() != u"ok")
-                throw Failure{QSqlError(QStringLiteral("quick_check"), check.value(0).toString(),
-                                        QSqlError::StatementError, QString::number(kCorrupt))};
+int userVersion(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        throw Failure{q.lastError()};
+    return q.value(0).toInt();
+}
+
+// A damaged file shows here rather than half-way through a listing.
+void quickCheck(const QSqlDatabase& db) {
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+        throw Failure{check.lastError()};
+    if (check.value(0).toString() != u"ok")
+        throw Failure{QSqlError(QStringLiteral("quick_check"), check.value(0).toString(), QSqlError::StatementError,
+                                QString::number(kCorrupt))};
+}
+
+// The file's version as a read-only connection sees it, or -1 when it cannot be read that way.
+int versionReadOnly(const QString& path, const QString& name, int busyTimeout) {
+    int version = -1;
+    if (!openConnection(name, path, busyTimeout, Mode::ReadOnly)) {
+        try {
+            version = userVersion(QSqlDatabase::database(name, false));
+        } catch (const Failure&) {
         }
+        QSqlDatabase::database(name, false).close();
     }
-    if (newer) {
+    QSqlDatabase::removeDatabase(name);
+    return version;
+}
+
+} // namespace
+
+bool Store::ensureOpen(Access access) {
+    if (m_open && (access == Access::Read || !m_readOnly))
+        return true;
+    close(); // a connection left half set up by a failed call, or one that may only read
+    // Another file reached through a link is not this program's to change.
+    for (const QString& file : QStringList{m_path, m_path + QStringLiteral("-wal"), m_path + QStringLiteral("-shm")})
+        if (QFileInfo(file).isSymLink()) {
+            m_problem = QStringLiteral("代码历史文件 %1 是一个符号链接，本程序不经由链接读写，").arg(file) +
+                        consequence(access);
+            return false;
+        }
+    const bool existed = QFileInfo::exists(m_path);
+    // A file of a later version is looked at before anything may change it, its journal mode included.
+    if (existed && versionReadOnly(m_path, m_connection + QStringLiteral("-version"), m_busyTimeout) > kSchemaVersion)
+        return refuseNewer(access);
+    try {
+        if (openWritable(access))
+            return true;
+    } catch (const Failure& failure) {
         close();
-        m_problem = QStringLiteral("代码历史文件由较新版本的程序建立，本版本不改动它，这次的代码没有记入历史。");
-        return false;
+        // Reading needs no write: on a full disk or a folder that takes no writes, the file is read as it stands.
+        if (access != Access::Read || !existed || isDamage(sqliteCode(failure.error)))
+            throw;
+        for (Mode mode : {Mode::ReadOnly, Mode::Immutable}) {
+            if (openConnection(m_connection, m_path, m_busyTimeout, mode))
+                continue;
+            try {
+                const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+                const int version = userVersion(db);
+                if (version > kSchemaVersion) {
+                    close();
+                    return refuseNewer(access);
+                }
+                quickCheck(db);
+                m_open = true;
+                m_readOnly = true;
+                return true;
+            } catch (const Failure& again) {
+                close();
+                if (isDamage(sqliteCode(again.error)))
+                    throw again;
+            }
+        }
+        throw;
+    }
+    return false;
+}
+
+bool Store::refuseNewer(Access access) {
+    m_problem = access == Access::Read ? QStringLiteral("代码历史文件由较新版本的程序建立，本版本不读取它。")
+                                       : QStringLiteral("代码历史文件由较新版本的程序建立，本版本不改动它，") +
+                                             consequence(access);
+    return false;
+}
+
+bool Store::openWritable(Access access) {
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (const std::optional<QSqlError> error = openConnection(m_connection, m_path, m_busyTimeout, Mode::Writable))
+        throw Failure{*error};
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // The version first: a later version's file is not changed in any way, not even switched to a log.
+    const int version = userVersion(db);
+    if (version > kSchemaVersion) {
+        close();
+        return refuseNewer(access);
+    }
+    // A write-ahead log lets the window read while an entry is written, and a killed writer loses only the
+    // entry it was writing.
+    execute(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+    execute(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (m_maxPages > 0)
+        execute(db, QStringLiteral("PRAGMA max_page_count=%1").arg(m_maxPages));
+    if (version < kSchemaVersion) {
+        // Later versions migrate from the number kept here.
+        execute(db, QStringLiteral("BEGIN IMMEDIATE"));
+        execute(db, QStringLiteral("CREATE TABLE IF NOT EXISTS entries ("
+                                   "id INTEGER PRIMARY KEY AUTOINCREMENT, tool TEXT NOT NULL, button TEXT NOT NULL, "
+                                   "time TEXT NOT NULL, vals TEXT NOT NULL, snippet TEXT NOT NULL)"));
+        execute(db, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_by_tool ON entries (tool, id)"));
+        execute(db, QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
+        execute(db, QStringLiteral("COMMIT"));
+    } else {
+        quickCheck(db);
     }
     m_open = true;
     return true;
 }
 
 template <class Work>
-bool Store::run(Work&& work) {
+bool Store::run(Access access, Work&& work) {
     m_problem.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            if (!ensureOpen())
+            if (access == Access::Read && !QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink() && !m_open)
+                return true; // nothing kept yet: nothing to read, and no file needs making for that
+            if (!ensureOpen(access))
                 return false;
             work(QSqlDatabase::database(m_connection, false));
             // The work was done, in a new file: the seller still learns where the old one went.
@@ -207,21 +331,31 @@ bool Store::run(Work&& work) {
             return true;
         } catch (const Failure& failure) {
             const int code = sqliteCode(failure.error);
-            if (QSqlDatabase::contains(m_connection)) {
+            if (QSqlDatabase::contains(m_connection) && m_open && !m_readOnly) {
                 QSqlQuery rollback(QSqlDatabase::database(m_connection, false));
                 rollback.exec(QStringLiteral("ROLLBACK"));
             }
             if (!isDamage(code) || attempt > 0) {
-                m_problem = describe(failure.error);
+                close();
+                m_problem = describe(failure.error, m_path, access);
                 return false;
             }
             // Damaged: keep the file for whoever wants to look into it, and start a new one.
             close();
-            const QString aside = m_path + QStringLiteral(".damaged-") +
-                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
             QFile::remove(m_path + QStringLiteral("-shm"));
-            if (!QFile::rename(m_path, aside)) {
-                m_problem = QStringLiteral("代码历史文件已损坏，也无法移开（%1），这次的代码没有记入历史。").arg(m_path);
+            // The rename never replaces a file: a name already taken (two damaged files in one second) moves on.
+            QString aside;
+            for (int n = 0; n < 1000; ++n) {
+                const QString name = asideName(m_path, n);
+                if (QFileInfo::exists(name))
+                    continue;
+                if (QFile::rename(m_path, name))
+                    aside = name;
+                if (!aside.isEmpty() || !QFileInfo::exists(name))
+                    break; // moved, or the rename failed for another reason than the name
+            }
+            if (aside.isEmpty()) {
+                m_problem = QStringLiteral("代码历史文件已损坏，也无法移开（%1），").arg(m_path) + consequence(access);
                 return false;
             }
             QFile::rename(m_path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
@@ -235,7 +369,7 @@ qint64 Store::add(Entry entry) {
     if (!entry.time.isValid())
         entry.time = QDateTime::currentDateTimeUtc();
     qint64 id = 0;
-    const bool ok = run([&](const QSqlDatabase& db) {
+    const bool ok = run(Access::Write, [&](const QSqlDatabase& db) {
         execute(db, QStringLiteral("BEGIN IMMEDIATE"));
         QSqlQuery insert = prepare(db, QStringLiteral("INSERT INTO entries (tool, button, time, vals, snippet) "
                                                       "VALUES (?, ?, ?, ?, ?)"));
@@ -257,7 +391,7 @@ qint64 Store::add(Entry entry) {
 
 QList<Row> Store::list(const QString& tool, const QString& text, int limit) {
     QList<Row> rows;
-    run([&](const QSqlDatabase& db) {
+    run(Access::Read, [&](const QSqlDatabase& db) {
         rows.clear();
         QSqlQuery q = prepare(db, QStringLiteral("SELECT id, tool, time, substr(snippet, 1, 120) FROM entries "
                                                  "WHERE (? = '' OR tool = ?) "
@@ -279,7 +413,7 @@ QList<Row> Store::list(const QString& tool, const QString& text, int limit) {
 
 std::optional<Entry> Store::get(qint64 id) {
     std::optional<Entry> entry;
-    run([&](const QSqlDatabase& db) {
+    run(Access::Read, [&](const QSqlDatabase& db) {
         QSqlQuery q = prepare(db, QStringLiteral("SELECT id, tool, button, time, vals, snippet FROM entries WHERE id = ?"));
         q.addBindValue(id);
         exec(q);
@@ -293,7 +427,7 @@ std::optional<Entry> Store::get(qint64 id) {
 
 QStringList Store::tools() {
     QStringList names;
-    run([&](const QSqlDatabase& db) {
+    run(Access::Read, [&](const QSqlDatabase& db) {
         names.clear();
         QSqlQuery q = prepare(db, QStringLiteral("SELECT DISTINCT tool FROM entries ORDER BY tool"));
         exec(q);
@@ -304,7 +438,7 @@ QStringList Store::tools() {
 }
 
 bool Store::remove(qint64 id) {
-    return run([&](const QSqlDatabase& db) {
+    return run(Access::Change, [&](const QSqlDatabase& db) {
         QSqlQuery q = prepare(db, QStringLiteral("DELETE FROM entries WHERE id = ?"));
         q.addBindValue(id);
         exec(q);
@@ -312,19 +446,19 @@ bool Store::remove(qint64 id) {
 }
 
 bool Store::clear() {
-    return run([&](const QSqlDatabase& db) {
+    return run(Access::Change, [&](const QSqlDatabase& db) {
         execute(db, QStringLiteral("DELETE FROM entries"));
     });
 }
 
 int Store::count() {
-    int n = -1;
-    run([&](const QSqlDatabase& db) {
+    int n = 0;
+    const bool ok = run(Access::Read, [&](const QSqlDatabase& db) {
         QSqlQuery q = prepare(db, QStringLiteral("SELECT count(*) FROM entries"));
         exec(q);
         n = q.next() ? q.value(0).toInt() : -1;
     });
-    return n;
+    return ok ? n : -1;
 }
 
 // ---- Recorder ---------------------------------------------------------------------------------------

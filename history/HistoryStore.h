@@ -39,14 +39,18 @@ struct Row {
 // The snippet history: one SQLite file in write-ahead-log mode, newest entries kept up to a limit.
 // Every call opens the file when it is not open yet; a call that fails leaves `problem()` set to a
 // sentence the seller can read, and the snippet that was being kept is simply not kept. A damaged
-// file is moved aside under a dated name and a new one started, so that nothing already kept is
-// deleted by the program.
+// file is moved aside under a dated name of its own and a new one started, so that nothing already
+// kept is deleted by the program. Reading works where writing does not (a full disk, a read-only
+// folder or mount); a file of a later version, or one reached through a symbolic link, is left alone.
 //
 // One object is one connection and belongs to the thread that made it (Qt SQL's rule).
 class Store {
 public:
     static constexpr int kDefaultLimit = 5000;
     static constexpr int kSchemaVersion = 1;
+    // What a call does to the file (reading works on a disk that takes no writes: full, read-only): it
+    // keeps a new entry, changes those kept, or only reads.
+    enum class Access { Read, Write, Change };
 
     explicit Store(QString path, int limit = kDefaultLimit);
     ~Store();
@@ -81,11 +85,12 @@ public:
     void setBusyTimeout(int ms) { m_busyTimeout = ms; }
 
 private:
-    bool ensureOpen();
-    bool openFile();
+    bool ensureOpen(Access access);
+    bool openWritable(Access access);
+    bool refuseNewer(Access access);
     void close();
     template <class Work>
-    bool run(Work&& work);
+    bool run(Access access, Work&& work);
 
     QString m_path;
     int m_limit;
@@ -93,6 +98,7 @@ private:
     int m_busyTimeout = 2000;
     QString m_connection;
     bool m_open = false;
+    bool m_readOnly = false; // opened where it may only be read
     QString m_problem;
     QString m_movedAside;
 };

@@ -160,15 +160,127 @@ TEST(HistoryStore, FaultsLeaveAProblemForTheSellerAndNoEntry) {
         EXPECT_GT(second.add(entry(u"t"_qs, u"second"_qs)), 0);
     }
     {
-        // Made by a later version: left alone.
+        // Made by a later version, in the journal mode that version chose: left alone, byte for byte.
         const QString path = dir.filePath(u"newer.sqlite"_qs);
         {
             RawFile raw(path);
+            ASSERT_TRUE(raw.exec(u"CREATE TABLE later (x)"_qs));
             ASSERT_TRUE(raw.exec(u"PRAGMA user_version=99"_qs));
         }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
         Store store(path);
         EXPECT_EQ(store.add(entry(u"t"_qs, u"x"_qs)), 0);
         EXPECT_TRUE(store.problem().contains(u"较新版本"_qs));
+        EXPECT_TRUE(store.list().isEmpty());
+        EXPECT_TRUE(store.problem().contains(u"较新版本"_qs));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_FALSE(QFile::exists(path + u"-wal"_qs));
+        RawFile raw(path);
+        EXPECT_EQ(raw.value(u"PRAGMA journal_mode"_qs), u"delete"_qs);
+    }
+    {
+        // A link in the history's place: the file it leads to is not written through it.
+        const QString target = dir.filePath(u"elsewhere.sqlite"_qs), path = dir.filePath(u"linked.sqlite"_qs);
+        {
+            Store other(target);
+            ASSERT_GT(other.add(entry(u"t"_qs, u"elsewhere"_qs)), 0);
+        }
+        ASSERT_TRUE(QFile::link(target, path));
+        Store store(path);
+        EXPECT_EQ(store.add(entry(u"t"_qs, u"through the link"_qs)), 0);
+        EXPECT_TRUE(store.problem().contains(u"符号链接"_qs)) << store.problem().toStdString();
+        EXPECT_FALSE(store.clear());
+        EXPECT_EQ(Store(target).count(), 1);
+    }
+}
+
+// The time-stamped name of a damaged file is taken already (a file damaged twice in one second): the
+// second one is moved aside under a name of its own and the entry is kept.
+TEST(HistoryStore, ADamagedFileFindsAFreeNameToBeMovedTo) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"h.sqlite"_qs);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 3; ++s) {
+        QFile taken(path + u".damaged-"_qs + now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_qs));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.write("an earlier damaged file");
+    }
+    QStringList moved;
+    for (int round = 0; round < 2; ++round) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not a database").repeated(300));
+        file.close();
+        Store store(path);
+        EXPECT_GT(store.add(entry(u"t"_qs, u"kept"_qs)), 0) << store.problem().toStdString();
+        EXPECT_TRUE(store.problem().contains(u"已损坏"_qs)) << store.problem().toStdString();
+        moved.append(store.movedAside());
+    }
+    ASSERT_EQ(moved.size(), 2);
+    EXPECT_NE(moved[0], moved[1]);
+    for (const QString& m : moved) {
+        QFile aside(m);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << m.toStdString();
+        EXPECT_TRUE(aside.readAll().startsWith("not a database"));
+    }
+    QStringList asides = QDir(dir.path()).entryList({u"h.sqlite.damaged-*"_qs}, QDir::Files);
+    asides.removeIf([](const QString& name) { return name.endsWith(u"-wal"_qs); });
+    EXPECT_EQ(asides.size(), 5);
+}
+
+// On a disk that fills up and then takes no writes at all, the real programs in a mount namespace of
+// their own (as root can make one; skipped where the system does not let it): the history is listed
+// as it stands, and a snippet that cannot be kept says why in words the seller reads.
+TEST(HistoryStore, AFullOrReadOnlyDiskStillListsAndSaysWhyNothingIsKept) {
+    QTemporaryDir dir;
+    const QString script = uR"(
+        mount -t tmpfs -o size=640k tmpfs "$1" || exit 77
+        export XDG_DATA_HOME="$1/data" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
+        mkdir -p "$1/data/Vorlik装修助手"
+        cli="$2"
+        generate() { "$cli" generate 通用全屏代码 宽度编辑框1=1920 高度编辑框2=600 全屏代码内容编辑框="<p>x</p>" --remember; }
+        generate >/dev/null 2>&1; generate >/dev/null 2>&1
+        dd if=/dev/zero of="$1/filler" bs=4k >/dev/null 2>&1
+        echo "== full generate"; generate 2>&1 >/dev/null; echo "rc=$?"
+        echo "== full history"; "$2" history 2>&1; echo "rc=$?"
+        rm -f "$1/filler"
+        mount -o remount,ro "$1" || exit 77
+        echo "== read-only generate"; generate 2>&1 >/dev/null; echo "rc=$?"
+        echo "== read-only history"; "$2" history 2>&1; echo "rc=$?"
+    )"_qs;
+    QProcess shell;
+    shell.start(u"unshare"_qs, {u"-m"_qs, u"--propagation"_qs, u"private"_qs, u"sh"_qs, u"-c"_qs, script, u"sh"_qs,
+                                dir.path(), QString::fromUtf8(VORLIK_CLI)});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() == 77 || shell.error() == QProcess::FailedToStart)
+        GTEST_SKIP() << "no mount namespace here: " << shell.readAllStandardError().toStdString();
+    QHash<QString, QString> said;
+    QString step;
+    for (const QString& line : QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"== "_qs))
+            step = line.mid(3);
+        else
+            said[step] += line + u'\n';
+    }
+    const auto report = [&] {
+        QString all;
+        for (auto it = said.cbegin(); it != said.cend(); ++it)
+            all += u'[' + it.key() + u"]\n"_qs + it.value();
+        return all.toStdString();
+    };
+    // The snippet is printed whatever happens to the history; the seller learns why it was not kept.
+    EXPECT_TRUE(said[u"full generate"_qs].contains(u"磁盘已满，这次的代码没有记入历史"_qs)) << report();
+    EXPECT_FALSE(said[u"full generate"_qs].contains(u"disk I/O error"_qs)) << report();
+    EXPECT_TRUE(said[u"full generate"_qs].contains(u"rc=0"_qs)) << report();
+    EXPECT_TRUE(said[u"read-only generate"_qs].contains(u"只能读"_qs)) << report();
+    for (const QString& listing : {u"full history"_qs, u"read-only history"_qs}) {
+        EXPECT_TRUE(said[listing].contains(u"\t通用全屏代码\t"_qs)) << report();
+        EXPECT_TRUE(said[listing].contains(u"rc=0\n"_qs)) << report();
+        EXPECT_FALSE(said[listing].contains(u"没有记入历史"_qs)) << report();
     }
 }
 
