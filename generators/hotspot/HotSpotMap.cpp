@@ -141,6 +141,20 @@ std::optional<QString> HotSpotMap::webAddress(const QString& typed) {
     return address;
 }
 
+QString HotSpotMap::areaTag(const Area& a, const QString& link) {
+    QString tag = QStringLiteral("<area shape=\"rect\" coords=\"%1,%2,%3,%4\" href=\"")
+                      .arg(a.x)
+                      .arg(a.y)
+                      .arg(a.x + a.width)
+                      .arg(a.y + a.height) +
+                  attribute(link) + u'"';
+    if (!a.target.isEmpty())
+        tag += QStringLiteral(" target=\"") + a.target + u'"';
+    if (!a.title.isEmpty())
+        tag += QStringLiteral(" title=\"") + attribute(a.title) + u'"';
+    return tag + u' ' + noOutlineAttribute() + u'>';
+}
+
 std::optional<QList<Area>> HotSpotMap::readAreas(const QString& csv, QString* error) {
     const auto records = splitCsv(csv, error);
     if (!records)
@@ -268,17 +282,7 @@ Outcome HotSpotMap::generate(const FormState& form, Services& services) {
         if (!link)
             return Outcome::refuse(which + QStringLiteral("的链接地址只能是 http:// 或 https:// 开头的网络地址"),
                                    kLink);
-        QString tag = QStringLiteral("<area shape=\"rect\" coords=\"%1,%2,%3,%4\" href=\"")
-                          .arg(a.x)
-                          .arg(a.y)
-                          .arg(a.x + a.width)
-                          .arg(a.y + a.height) +
-                      attribute(*link) + u'"';
-        if (!a.target.isEmpty())
-            tag += QStringLiteral(" target=\"") + a.target + u'"';
-        if (!a.title.isEmpty())
-            tag += QStringLiteral(" title=\"") + attribute(a.title) + u'"';
-        tags.append(QString(tag + u' ' + noOutlineAttribute() + u'>'));
+        tags.append(areaTag(a, *link));
     }
     m_refusedArea = -1;
 

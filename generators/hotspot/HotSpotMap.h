@@ -64,6 +64,9 @@ public:
 
     static ImportedMap importCode(const QString& code);
 
+    // The area tag of one rectangle with its checked link (see webAddress), as generate() writes it.
+    static QString areaTag(const Area& area, const QString& link);
+
     // A link or picture address as the snippet needs it: trimmed, "https:" put in front of a
     // scheme-relative "//host" and "https://" in front of a bare "host/path"; nothing for any other
     // scheme or an address without a host.
