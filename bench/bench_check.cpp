@@ -43,6 +43,16 @@ void BM_Check(benchmark::State& state) {
 }
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
 
+// Mending the same page: its 100 scheme-less WebP addresses take two fixes each.
+void BM_Mend(benchmark::State& state) {
+    const QString& page = detailPage();
+    qsizetype changes = 0;
+    for (auto _ : state)
+        changes = vorlik::check::mend(page, 950).changes.size();
+    state.counters["changes"] = double(changes);
+}
+BENCHMARK(BM_Mend)->Unit(benchmark::kMillisecond);
+
 void BM_GumboParseAlone(benchmark::State& state) {
     const QByteArray utf8 = detailPage().toUtf8();
     GumboOptions options = kGumboDefaultOptions;

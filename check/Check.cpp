@@ -3,9 +3,11 @@
 #include "check/Context.h"
 #include "framework/Gbk.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace vorlik::check {
@@ -13,7 +15,7 @@ namespace vorlik::check {
 // ---- reporting ------------------------------------------------------------------------------------
 
 bool Context::admit() {
-    if (countInRule < kMaxPerRule) {
+    if (countInRule < maxPerRule) {
         ++countInRule;
         return true;
     }
@@ -21,16 +23,27 @@ bool Context::admit() {
     return false;
 }
 
+namespace {
+
+Finding raw(Severity severity, const char* rule, qsizetype offset, qsizetype length, const QString& message,
+            const QString& fix, QList<Edit> edits) {
+    if (edits.isEmpty() && !fix.isEmpty())
+        edits.append({offset, length, fix});
+    return Finding{severity, QString::fromLatin1(rule), 1, 1, offset, length, message, fix, std::move(edits)};
+}
+
+} // namespace
+
 void Context::reportBytes(Severity severity, qsizetype offset, qsizetype length, const QString& message,
-                          const QString& fix) {
+                          const QString& fix, QList<Edit> edits) {
     if (admit())
-        raws.append({Finding{severity, QString::fromLatin1(currentRule), 1, 1, offset, length, message, fix}, true});
+        raws.append({raw(severity, currentRule, offset, length, message, fix, std::move(edits)), true});
 }
 
 void Context::reportText(Severity severity, qsizetype offset, qsizetype length, const QString& message,
-                         const QString& fix) {
+                         const QString& fix, QList<Edit> edits) {
     if (admit())
-        raws.append({Finding{severity, QString::fromLatin1(currentRule), 1, 1, offset, length, message, fix}, false});
+        raws.append({raw(severity, currentRule, offset, length, message, fix, std::move(edits)), false});
 }
 
 namespace {
@@ -226,23 +239,34 @@ QList<Finding> resolve(Context& context) {
                              false});
     }
     std::vector<qsizetype*> byteOffsets;
+    // The end moves with the start, so that the length is counted in characters too.
+    auto toEnd = [&](qsizetype& offset, qsizetype& length) {
+        length += offset;
+        byteOffsets.push_back(&offset);
+        byteOffsets.push_back(&length);
+    };
     for (Context::Raw& raw : context.raws) {
         if (!raw.bytes)
             continue;
-        // The end moves with the start, so that the length is counted in characters too.
-        raw.finding.length += raw.finding.offset;
-        byteOffsets.push_back(&raw.finding.offset);
-        byteOffsets.push_back(&raw.finding.length);
+        toEnd(raw.finding.offset, raw.finding.length);
+        for (Edit& e : raw.finding.edits)
+            toEnd(e.offset, e.length);
     }
     bytesToText(context.utf8, byteOffsets);
+    const qsizetype size = context.text.size();
+    auto clamp = [&](qsizetype& offset, qsizetype& length, bool bytes) {
+        if (bytes)
+            length -= offset;
+        offset = std::clamp<qsizetype>(offset, 0, size);
+        length = std::clamp<qsizetype>(length, 0, size - offset);
+    };
     QList<Finding> findings;
     findings.reserve(context.raws.size());
     for (Context::Raw& raw : context.raws) {
         Finding f = std::move(raw.finding);
-        if (raw.bytes)
-            f.length -= f.offset;
-        f.offset = std::clamp<qsizetype>(f.offset, 0, context.text.size());
-        f.length = std::clamp<qsizetype>(f.length, 0, context.text.size() - f.offset);
+        clamp(f.offset, f.length, raw.bytes);
+        for (Edit& e : f.edits)
+            clamp(e.offset, e.length, raw.bytes);
         findings.append(std::move(f));
     }
     QList<Finding*> pointers;
@@ -258,9 +282,12 @@ QList<Finding> resolve(Context& context) {
 
 } // namespace
 
-QList<Finding> run(const QString& html, int moduleWidth) {
+namespace {
+
+QList<Finding> runWith(const QString& html, int moduleWidth, int maxPerRule) {
     const QByteArray utf8 = html.size() > kMaxCharacters ? QByteArray() : html.toUtf8();
-    Context context{html, utf8, moduleWidth};
+    Context context{html, utf8, moduleWidth, isFullScreen(html)};
+    context.maxPerRule = maxPerRule;
     auto single = [&](const char* rule, qsizetype offset, const QString& message) {
         context.currentRule = rule;
         context.reportText(Severity::Error, offset, 0, message);
@@ -298,6 +325,101 @@ QList<Finding> run(const QString& html, int moduleWidth) {
         rule.apply(context);
     }
     return resolve(context);
+}
+
+} // namespace
+
+QList<Finding> run(const QString& html, int moduleWidth) {
+    return runWith(html, moduleWidth, kMaxPerRule);
+}
+
+bool isFullScreen(const QString& html) {
+    // The shop page's own footer classes make a block that is placed against the page, not the
+    // module; our full-screen tools write their content into a pair of them.
+    static const QRegularExpression container(
+        QStringLiteral("class\\s*=\\s*[\"']?[^\"'>]*\\bfooter-more-trigger\\b[^\"'>]*\\bsn-simple-logo\\b"));
+    return html.contains(u"sn-simple-logo") && container.match(html).hasMatch();
+}
+
+namespace {
+
+// The changes accepted in one round, by offset: a change is refused when it touches the text of one
+// already there (two insertions at one place, or one inside a replaced range, have no order either).
+class Changes {
+public:
+    enum Answer { Clash, Same, Fresh };
+    Answer test(const Edit& e) const {
+        auto next = m_edits.lower_bound(e.offset);
+        if (next != m_edits.end() && next->first == e.offset)
+            return next->second == e ? Same : Clash;
+        if (next != m_edits.end() && next->first < e.offset + e.length)
+            return Clash;
+        if (next != m_edits.begin() && std::prev(next)->second.offset + std::prev(next)->second.length > e.offset)
+            return Clash;
+        return Fresh;
+    }
+    void add(const Edit& e) { m_edits.emplace(e.offset, e); }
+    bool isEmpty() const { return m_edits.empty(); }
+
+    // `text` with every change made, in one pass.
+    QString apply(const QString& text) const {
+        QString out;
+        out.reserve(text.size());
+        qsizetype from = 0;
+        for (const auto& [offset, e] : m_edits) {
+            out += QStringView(text).mid(from, offset - from);
+            out += e.text;
+            from = offset + e.length;
+        }
+        out += QStringView(text).mid(from);
+        return out;
+    }
+
+private:
+    std::map<qsizetype, Edit> m_edits;
+};
+
+} // namespace
+
+Mended mend(const QString& html, int moduleWidth) {
+    Mended mended{html, {}, {}};
+    // Each round applies every fix that does not touch another one's text; what was left out is
+    // found again in the mended code and fixed in the next round.
+    constexpr int kRounds = 8;
+    for (int round = 0;; ++round) {
+        // Every finding, not the first few of each kind: all of them are mended at once.
+        mended.left = runWith(mended.text, moduleWidth, int(kMaxCharacters));
+        if (round == kRounds)
+            break;
+        Changes changes;
+        QList<Finding> applied;
+        for (const Finding& f : std::as_const(mended.left)) {
+            if (f.edits.isEmpty())
+                continue;
+            bool clash = false;
+            Changes own; // a fix's changes may not touch each other either
+            for (const Edit& e : f.edits) {
+                const Changes::Answer answer = changes.test(e);
+                clash = clash || answer == Changes::Clash || own.test(e) != Changes::Fresh;
+                if (answer == Changes::Fresh)
+                    own.add(e);
+            }
+            if (clash)
+                continue;
+            for (const Edit& e : f.edits)
+                if (changes.test(e) == Changes::Fresh)
+                    changes.add(e);
+            applied.append(f);
+        }
+        if (applied.isEmpty())
+            break;
+        mended.text = changes.apply(mended.text);
+        mended.changes += applied;
+    }
+    // What is left, as the check shows it (the first few of each kind).
+    if (mended.left.size() > kMaxPerRule)
+        mended.left = run(mended.text, moduleWidth);
+    return mended;
 }
 
 QList<Finding> tooLarge() {

@@ -12,6 +12,7 @@
 //     for (const check::Finding& f : findings)
 //         ... f.line, f.column, check::severityText(f.severity), f.message ...
 //     // to show where: select code.mid(f.offset, f.length); f.fix, when not empty, replaces that range
+//     const check::Mended mended = check::mend(code, 950); // every fix applied, mended.changes says which
 //
 // `run` has no side effects, needs no application object and may run on any thread. It answers any
 // input within bounded time and memory: code over kMaxCharacters, code that is no text (zero
@@ -25,6 +26,17 @@ enum class Severity {
     Hint,  // 提示: worth a look
 };
 
+// One change of the input that mends a finding: [offset, offset + length) becomes `text`, in QString
+// (UTF-16) units of the input. A fix is one or more of them, each as small as it can be (an
+// insertion of "https:", the removal of a "_.webp" tail), so that fixes of the same text compose.
+struct Edit {
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    QString text;
+
+    bool operator==(const Edit&) const = default;
+};
+
 struct Finding {
     Severity severity = Severity::Error;
     QString rule;         // the rule's id, e.g. "unclosed-tag" (for tests and machine readers)
@@ -34,6 +46,7 @@ struct Finding {
     qsizetype length = 0; // its length in the same units; offset + length <= input size
     QString message;      // one sentence in Chinese: what and why
     QString fix;          // when not empty: the text that should stand in [offset, offset + length)
+    QList<Edit> edits;    // the changes that mend it (none: nothing to apply by itself)
 
     bool operator==(const Finding&) const = default;
 };
@@ -46,6 +59,21 @@ inline constexpr int kMaxPerRule = 100;
 inline constexpr int kModuleWidths[] = {950, 990, 1920};
 
 QList<Finding> run(const QString& html, int moduleWidth = 950);
+
+// True when `html` holds one of the shop page's full-screen containers (the block our full-screen
+// tools write into): the code is meant for the whole page width, whatever module it sits in.
+bool isFullScreen(const QString& html);
+inline constexpr int kFullScreenWidth = 1920;
+
+// The code with every fix applied. The fixes of one check go in together where their changes do not
+// overlap; the code is then checked again and what can still be fixed is fixed, until nothing is
+// left to fix (a few rounds at most). Mending mended code changes nothing.
+struct Mended {
+    QString text;
+    QList<Finding> changes; // each mended finding, placed in the code of the round that mended it
+    QList<Finding> left;    // what the check still finds in `text`
+};
+Mended mend(const QString& html, int moduleWidth = 950);
 
 // What `run` says of code over kMaxCharacters, for callers that stop reading there.
 QList<Finding> tooLarge();

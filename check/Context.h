@@ -38,6 +38,7 @@ struct Context {
     const QString& text;
     const QByteArray& utf8;
     int moduleWidth = 950;
+    bool fullScreen = false; // the code holds a full-screen container (see isFullScreen)
     GumboOutput* output = nullptr;
     std::vector<const GumboNode*> elements; // every element, in document order
     std::vector<const GumboNode*> texts;    // text, white space, comments and CDATA
@@ -53,11 +54,14 @@ struct Context {
     const char* currentRule = "";
     QHash<QByteArray, int> dropped; // per rule: findings beyond kMaxPerRule
     int countInRule = 0;
+    int maxPerRule = kMaxPerRule;
 
+    // `fix` replaces the whole range; `edits`, when given, are the finer changes that make it (in the
+    // same units as the range). Without `edits` the fix is one change of the range.
     void reportBytes(Severity severity, qsizetype offset, qsizetype length, const QString& message,
-                     const QString& fix = {});
+                     const QString& fix = {}, QList<Edit> edits = {});
     void reportText(Severity severity, qsizetype offset, qsizetype length, const QString& message,
-                    const QString& fix = {});
+                    const QString& fix = {}, QList<Edit> edits = {});
 
     // Byte offset of a view into `utf8` (gumbo's pieces point into the buffer it was given).
     qsizetype offsetOf(const char* data) const { return data - utf8.constData(); }

@@ -12,6 +12,9 @@
 namespace vorlik::check {
 namespace {
 
+// Where a rule comes from, said after the findings of the marketplace's written rules.
+const QString kWritten = QStringLiteral("（依据：淘宝旺铺装修规范）");
+
 // ---- the parsed tree ------------------------------------------------------------------------------
 
 bool flagged(const GumboNode* node, int flag) {
@@ -209,6 +212,9 @@ const QList<Address>& addresses(Context& context) {
         return *context.addresses;
     QList<Address>& list = context.addresses.emplace();
     forEachAttribute(context, [&](const GumboNode* element, const GumboAttribute* attribute) {
+        // The editor drops these elements whole (the rules for them say so); their addresses do not matter.
+        if (element->v.element.tag == GUMBO_TAG_LINK || element->v.element.tag == GUMBO_TAG_SCRIPT)
+            return;
         const QByteArrayView name(attribute->name);
         const Kind kind = kindOf(element, name);
         if (kind == Kind::Other && name != "href" && name != "src")
@@ -223,6 +229,11 @@ const QList<Address>& addresses(Context& context) {
         });
     });
     return list;
+}
+
+// The fix that puts `text` before an address as it stands in the input.
+QList<Edit> insertion(const Address& a, const QString& text) {
+    return a.exact ? QList<Edit>{{a.offset, 0, text}} : QList<Edit>{};
 }
 
 bool isLoaded(Kind kind) {
@@ -253,6 +264,13 @@ QString placeholderIn(const QString& address) {
 bool hasScheme(const QString& address) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     return scheme.match(address).hasMatch();
+}
+
+// file: addresses and paths of this computer (C:\…, \\server\…).
+bool isLocalFile(const QString& address) {
+    const QString a = address.trimmed();
+    return a.startsWith(u"file:", Qt::CaseInsensitive) || a.startsWith(u"\\\\") ||
+           (a.size() >= 3 && a[0].isLetter() && a[0].unicode() < 0x80 && a[1] == u':' && (a[2] == u'\\' || a[2] == u'/'));
 }
 
 QString shown(const QString& address) {
@@ -431,19 +449,19 @@ void noScheme(Context& c) {
         QStringLiteral("^(www\\.|img\\.|gd\\d\\.|[a-z0-9-]+\\.(taobao|tmall|alicdn|alibaba|aliyun|tbcdn)\\.)"),
         QRegularExpression::CaseInsensitiveOption);
     for (const Address& a : addresses(c)) {
-        if (a.kind == Kind::Script || a.value.isEmpty() || !placeholderIn(a.value).isEmpty())
+        if (a.kind == Kind::Script || a.value.isEmpty() || !placeholderIn(a.value).isEmpty() || isLocalFile(a.value))
             continue;
         if (a.value.startsWith(u"//")) {
             c.reportBytes(Severity::Error, a.offset, a.length,
                           QStringLiteral("地址“%1”没有写 https:，店铺编辑器会把它改坏：写成完整的 https:// 地址。")
                               .arg(shown(a.value)),
-                          a.exact ? u"https:" + a.value : QString());
+                          a.exact ? u"https:" + a.value : QString(), insertion(a, u"https:"_qs));
         } else if (!hasScheme(a.value) && !a.value.startsWith(u'#')) {
             if (host.match(a.value).hasMatch())
                 c.reportBytes(Severity::Error, a.offset, a.length,
                               QStringLiteral("地址“%1”少了开头的 https://，浏览器会把它当成淘宝网址下的路径，打不开。")
                                   .arg(shown(a.value)),
-                              a.exact ? u"https://" + a.value : QString());
+                              a.exact ? u"https://" + a.value : QString(), insertion(a, u"https://"_qs));
             else if (isLoaded(a.kind))
                 c.reportBytes(Severity::Hint, a.offset, a.length,
                               QStringLiteral("“%1”是相对地址：在店铺页面上找不到它，先上传到图片空间，再换成完整的 https:// 地址。")
@@ -462,7 +480,9 @@ void webpEnding(Context& c) {
             fixed.chop(6);
         c.reportBytes(Severity::Hint, a.offset, a.length,
                       QStringLiteral("图片地址以 _.webp 结尾：这是浏览器复制时加上的 WebP 格式，不支持 WebP 的浏览器不显示，去掉它更稳妥。"),
-                      a.exact ? fixed : QString());
+                      a.exact ? fixed : QString(),
+                      a.exact ? QList<Edit>{{a.offset + fixed.toUtf8().size(), a.length - fixed.toUtf8().size(), {}}}
+                              : QList<Edit>{});
     }
 }
 
@@ -472,19 +492,20 @@ void plainHttp(Context& c) {
         if (!isLoaded(a.kind) || !a.value.startsWith(u"http://", Qt::CaseInsensitive))
             continue;
         const QString fix = a.exact ? u"https://" + a.value.mid(7) : QString();
+        const QList<Edit> edits = a.exact ? QList<Edit>{{a.offset, 7, u"https://"_qs}} : QList<Edit>{};
         // Browsers block frames and style sheets outright; pictures and videos they try over https
         // instead, which fails where the host has no https.
         if (a.kind == Kind::Frame || a.kind == Kind::StyleSheet)
             c.reportBytes(Severity::Error, a.offset, a.length,
                           QStringLiteral("%1地址用的是 http://：店铺页面是 https 的，浏览器会拦下它，改成 https://。")
                               .arg(a.kind == Kind::Frame ? QStringLiteral("框架") : QStringLiteral("样式表")),
-                          fix);
+                          fix, edits);
         else
             c.reportBytes(Severity::Hint, a.offset, a.length,
                           QStringLiteral("%1地址用的是 http://：店铺页面是 https 的，浏览器会改用 https 去取，"
                                          "图片服务器不支持 https 时就显示不出来，直接写 https:// 更稳妥。")
                               .arg(a.kind == Kind::Picture ? QStringLiteral("图片") : QStringLiteral("视频")),
-                          fix);
+                          fix, edits);
     }
 }
 
@@ -515,26 +536,30 @@ void scripts(Context& c) {
     });
 }
 
-// position:fixed covers the shop's own page; widths beyond the module push out of it.
+// position:fixed covers the shop's own page; widths beyond the module push out of it. Code for a
+// full-screen container may be as wide as the page.
 void layout(Context& c) {
+    const int limit = c.fullScreen ? std::max(c.moduleWidth, kFullScreenWidth) : c.moduleWidth;
+    const QString limitText = c.fullScreen && limit > c.moduleWidth ? QStringLiteral("全屏的 %1px").arg(limit)
+                                                                     : QStringLiteral("模块的 %1px").arg(limit);
     forEachStyle(c, [&](QByteArrayView css, qsizetype base) {
         forEachDeclaration(css, base, [&](const Declaration& d) {
             const QByteArray name = d.name.toByteArray().toLower();
             QByteArray value = d.value.toByteArray().toLower();
             if (name == "position" && value.startsWith("fixed")) {
                 c.reportBytes(Severity::Error, d.offset, d.end - d.offset,
-                              QStringLiteral("position:fixed 会让这块内容盖在店铺页面上（店招、导航、旺旺都会被挡住），编辑器也常把它去掉。"));
+                              QStringLiteral("position:fixed 会让这块内容盖在店铺页面上（店招、导航、旺旺都会被挡住），编辑器也常把它去掉；"
+                                             "装修规范只许通过提供固定效果的店铺小部件来固定位置。") + kWritten);
             } else if (name == "width" || name == "min-width") {
                 qsizetype digits = 0;
                 while (digits < value.size() && (std::isdigit(uchar(value[digits])) || value[digits] == '.'))
                     ++digits;
                 bool ok = false;
                 const double px = value.left(digits).toDouble(&ok);
-                if (ok && value.mid(digits).trimmed().startsWith("px") && px > c.moduleWidth)
+                if (ok && value.mid(digits).trimmed().startsWith("px") && px > limit)
                     c.reportBytes(Severity::Error, d.offset, d.end - d.offset,
-                                  QStringLiteral("宽度 %1px 超过了模块的 %2px：多出的部分会撑破页面或被切掉。")
-                                      .arg(QString::fromLatin1(value.left(digits)))
-                                      .arg(c.moduleWidth));
+                                  QStringLiteral("宽度 %1px 超过了%2：多出的部分会撑破页面或被切掉。")
+                                      .arg(QString::fromLatin1(value.left(digits)), limitText));
             }
         });
     });
@@ -543,12 +568,11 @@ void layout(Context& c) {
             return;
         bool ok = false;
         const double px = QByteArray(attribute->value).trimmed().toDouble(&ok);
-        if (ok && px > c.moduleWidth) {
+        if (ok && px > limit) {
             const auto [offset, length] = valueSpan(c, attribute);
             c.reportBytes(Severity::Error, offset, length,
-                          QStringLiteral("宽度 %1 超过了模块的 %2px：多出的部分会撑破页面或被切掉。")
-                              .arg(QString::fromUtf8(attribute->value))
-                              .arg(c.moduleWidth));
+                          QStringLiteral("宽度 %1 超过了%2：多出的部分会撑破页面或被切掉。")
+                              .arg(QString::fromUtf8(attribute->value), limitText));
         }
     });
 }
@@ -628,6 +652,359 @@ void gbkCharacters(Context& c) {
     }
 }
 
+
+// ---- the marketplace's written rules --------------------------------------------------------------
+
+// The raw bytes of an attribute's value, and whether they are the value as the browser reads it.
+struct RawValue {
+    QByteArrayView bytes;
+    qsizetype offset;
+    bool exact;
+    bool quoted;
+};
+
+RawValue rawValue(const Context& c, const GumboAttribute* attribute) {
+    const auto [offset, length] = valueSpan(c, attribute);
+    const QByteArrayView bytes = c.bytes(offset, length);
+    return {bytes, offset, bytes == QByteArrayView(attribute->value),
+            attribute->original_value.length > 0 &&
+                (attribute->original_value.data[0] == '"' || attribute->original_value.data[0] == '\'')};
+}
+
+// The words of a class attribute, each with its byte offset.
+template <typename F>
+void forEachClass(QByteArrayView value, qsizetype base, F&& f) {
+    for (qsizetype i = 0; i < value.size();) {
+        while (i < value.size() && isSpace(value[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < value.size() && !isSpace(value[i]))
+            ++i;
+        if (i > start)
+            f(slice(value, start, i - start), base + start);
+    }
+}
+
+bool hasClass(const GumboNode* element, QByteArrayView word) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, "class");
+    if (!attribute)
+        return false;
+    bool found = false;
+    forEachClass(QByteArrayView(attribute->value), 0, [&](QByteArrayView w, qsizetype) { found = found || w == word; });
+    return found;
+}
+
+// Class names the shop page keeps for its own elements and scripts.
+void reservedClasses(Context& c) {
+    static const QByteArrayView allowed[] = {"tb-module", "J_TWidget", "J_CartPluginTrigger", "J_TokenSign"};
+    forEachAttribute(c, [&](const GumboNode*, const GumboAttribute* attribute) {
+        if (QByteArrayView(attribute->name) != "class")
+            return;
+        const RawValue raw = rawValue(c, attribute);
+        forEachClass(QByteArrayView(attribute->value), raw.offset, [&](QByteArrayView word, qsizetype offset) {
+            if (!word.startsWith("tb-") && !word.startsWith("J_T"))
+                return;
+            if (std::find(std::begin(allowed), std::end(allowed), word) != std::end(allowed))
+                return;
+            const bool placed = raw.exact;
+            c.reportBytes(Severity::Hint, placed ? offset : raw.offset, placed ? word.size() : raw.bytes.size(),
+                          QStringLiteral("class“%1”以 tb- 或 J_T 开头：这样的名字留给店铺页面自己用（只许 tb-module、J_TWidget、"
+                                         "J_CartPluginTrigger、J_TokenSign），编辑器可能删掉它，页面的样式和脚本也会套到它上面。")
+                                  .arg(shown(QString::fromUtf8(word))) +
+                              kWritten);
+        });
+    });
+}
+
+// Elements the editor drops whole, or that the shop page does not show.
+void elements(Context& c) {
+    for (const GumboNode* e : c.elements) {
+        if (!hasStartTag(e))
+            continue;
+        const GumboStringPiece& tag = e->v.element.original_tag;
+        const qsizetype offset = c.offsetOf(tag.data), length = qsizetype(tag.length);
+        switch (e->v.element.tag) {
+        case GUMBO_TAG_LINK:
+            c.reportBytes(Severity::Error, offset, length,
+                          QStringLiteral("<link> 会被店铺编辑器删掉：它引入的样式表、图标在店铺页面上都不会生效。") + kWritten);
+            break;
+        case GUMBO_TAG_BASE:
+            c.reportBytes(Severity::Error, offset, length,
+                          QStringLiteral("<base> 会改掉整个店铺页面的相对地址和链接的打开方式，编辑器会删掉它：地址都写完整的 "
+                                         "https:// 地址，要在新窗口打开就给链接加 target=\"_blank\"。"));
+            break;
+        case GUMBO_TAG_STYLE:
+            c.reportBytes(Severity::Hint, offset, length,
+                          QStringLiteral("<style> 标签：装修规范不许用它（只许元素自己的 style 属性），有的编辑器会删掉整段样式，"
+                                         "样式写进各元素的 style=\"…\" 里最稳妥。") +
+                              kWritten);
+            break;
+        case GUMBO_TAG_META:
+            if (const GumboAttribute* equiv = gumbo_get_attribute(&e->v.element.attributes, "http-equiv");
+                equiv && QByteArray(equiv->value).trimmed().toLower() == "refresh")
+                c.reportBytes(Severity::Hint, offset, length,
+                              QStringLiteral("<meta http-equiv=\"refresh\"> 想让页面自动刷新或跳转：店铺页面不会这样做（编辑器会删掉它），"
+                                             "要跳转请用链接。"));
+            break;
+        case GUMBO_TAG_OBJECT:
+        case GUMBO_TAG_EMBED:
+            // An <embed> inside an <object> is its fallback: one finding for both.
+            if (e->v.element.tag == GUMBO_TAG_EMBED && e->parent && e->parent->type == GUMBO_NODE_ELEMENT &&
+                e->parent->v.element.tag == GUMBO_TAG_OBJECT)
+                break;
+            c.reportBytes(Severity::Hint, offset, length,
+                          QStringLiteral("<%1> 是插件（Flash 等）内容：现在的浏览器不再显示插件，店铺页面上这里只会是一块空白；"
+                                         "视频请用店铺的视频模块或 <video>。")
+                              .arg(tagName(e)));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Addresses of files on this computer: nobody else has them.
+void localFiles(Context& c) {
+    for (const Address& a : addresses(c)) {
+        if (isLocalFile(a.value))
+            c.reportBytes(Severity::Error, a.offset, a.length,
+                          QStringLiteral("地址“%1”是你电脑上的文件：顾客的浏览器里没有它，图片不显示、链接打不开；"
+                                         "先上传到图片空间，再换成 https:// 地址。")
+                              .arg(shown(a.value)));
+    }
+}
+
+bool isIdChar(char c) {
+    return std::isalnum(uchar(c)) || c == '-' || c == '_' || uchar(c) >= 0x80;
+}
+
+// The names that "#name" or ".name" points to anywhere in the input (CSS selectors, in-page links,
+// widget settings; a class of that name would take its style), and the attributes that name an
+// element by its id.
+QSet<QByteArray> idReferences(const Context& c) {
+    QSet<QByteArray> names;
+    const QByteArrayView input(c.utf8);
+    for (qsizetype at = 0; at < input.size(); ++at) {
+        if (input[at] != '#' && input[at] != '.')
+            continue;
+        qsizetype end = at + 1;
+        while (end < input.size() && isIdChar(input[end]))
+            ++end;
+        if (end > at + 1)
+            names.insert(slice(input, at + 1, end - at - 1).toByteArray());
+        at = end - 1;
+    }
+    static const QByteArrayView naming[] = {"for", "headers", "list", "form", "aria-labelledby", "aria-describedby",
+                                            "aria-controls", "aria-owns", "aria-activedescendant", "aria-details"};
+    forEachAttribute(c, [&](const GumboNode*, const GumboAttribute* attribute) {
+        if (std::find(std::begin(naming), std::end(naming), QByteArrayView(attribute->name)) != std::end(naming))
+            forEachClass(QByteArrayView(attribute->value), 0,
+                         [&](QByteArrayView word, qsizetype) { names.insert(word.toByteArray()); });
+    });
+    return names;
+}
+
+// id attributes: the written rules forbid them. Where nothing in the code refers to the id, it can
+// be a class instead and style the element as before.
+void ids(Context& c) {
+    std::optional<QSet<QByteArray>> references;
+    for (const GumboNode* e : c.elements) {
+        const GumboAttribute* id = gumbo_get_attribute(&e->v.element.attributes, "id");
+        if (!id || !hasStartTag(e))
+            continue;
+        const QByteArray value(id->value);
+        const RawValue raw = rawValue(c, id);
+        const qsizetype start = c.offsetOf(id->original_name.data);
+        const qsizetype end = id->original_value.length > 0
+                                  ? c.offsetOf(id->original_value.data) + qsizetype(id->original_value.length)
+                                  : start + qsizetype(id->original_name.length);
+        if (!references)
+            references = idReferences(c);
+        const bool referred = references->contains(value);
+        QList<Edit> edits;
+        const bool word = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](char ch) { return !isSpace(ch); });
+        if (!referred && word && raw.exact && raw.quoted) {
+            if (const GumboAttribute* cls = gumbo_get_attribute(&e->v.element.attributes, "class")) {
+                const RawValue classes = rawValue(c, cls);
+                if (classes.exact && classes.quoted) {
+                    // Drop the id with the blanks before it, and add its name to the classes.
+                    qsizetype from = start;
+                    while (from > 0 && isSpace(c.utf8[from - 1]))
+                        --from;
+                    const QString name = QString::fromUtf8(value);
+                    edits = {{from, end - from, {}},
+                             {classes.offset + classes.bytes.size(), 0,
+                              trimmed(classes.bytes).isEmpty() ? name : u' ' + name}};
+                }
+            } else {
+                edits = {{start, qsizetype(id->original_name.length), u"class"_qs}};
+            }
+        }
+        const QString shownId = shown(QString::fromUtf8(value));
+        QString message = QStringLiteral("id“%1”：装修规范不许用 id（店铺页面自己的元素也有 id，重名时样式和脚本会找错），"
+                                         "有的编辑器会删掉它；")
+                              .arg(shownId);
+        if (referred)
+            message += QStringLiteral("代码里别处还提到“%1”（#%1 或 .%1），要改成 class 得一起改好那里。").arg(shownId);
+        else
+            message += QStringLiteral("没有别处用到它，可以改成 class。");
+        const qsizetype spanStart = raw.bytes.isEmpty() ? start : raw.offset;
+        const qsizetype spanLength = raw.bytes.isEmpty() ? end - start : raw.bytes.size();
+        // The fix shown is for the whole attribute: the finding selects the value, so say it in words.
+        c.reportBytes(Severity::Hint, spanStart, spanLength, message + kWritten, {}, edits);
+    }
+}
+
+// Selectors of <style> elements, each selector list (the text before a "{") with its byte offset.
+// The blocks of @media and @supports hold rules; other at-rules (@keyframes, @font-face) do not.
+template <typename F>
+void forEachSelector(QByteArrayView css, qsizetype base, F&& f) {
+    enum Block : char { Rules, Declarations, Skipped };
+    std::vector<Block> blocks;
+    qsizetype start = 0;
+    bool blank = true; // nothing but blanks and comments since `start`
+    auto restart = [&](qsizetype at) {
+        start = at;
+        blank = true;
+    };
+    auto inRules = [&] { return blocks.empty() || blocks.back() == Rules; };
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        const char ch = css[i];
+        if (ch == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            const qsizetype end = css.indexOf("*/", i + 2);
+            i = end < 0 ? css.size() : end + 1;
+            if (blank)
+                restart(i + 1);
+            continue;
+        }
+        if (isSpace(ch))
+            continue;
+        // The old way of hiding a style sheet from browsers that did not know <style>.
+        if (blank && inRules() && (slice(css, i, 4) == "<!--" || slice(css, i, 3) == "-->")) {
+            i += ch == '<' ? 3 : 2;
+            restart(i + 1);
+            continue;
+        }
+        blank = false;
+        if (ch == '"' || ch == '\'') {
+            const qsizetype end = css.indexOf(ch, i + 1);
+            i = end < 0 ? css.size() : end;
+        } else if (ch == '{') {
+            Block kind = Skipped;
+            if (inRules()) {
+                qsizetype lead = 0;
+                const QByteArrayView prelude = trimmed(slice(css, start, i - start), &lead);
+                if (prelude.startsWith('@')) {
+                    const QByteArray rule = prelude.toByteArray().toLower();
+                    kind = rule.startsWith("@media") || rule.startsWith("@supports") ? Rules : Skipped;
+                } else {
+                    if (!prelude.isEmpty())
+                        f(prelude, base + start + lead);
+                    kind = Declarations;
+                }
+            }
+            blocks.push_back(kind);
+            restart(i + 1);
+        } else if (ch == '}') {
+            if (!blocks.empty())
+                blocks.pop_back();
+            restart(i + 1);
+        } else if (ch == ';' && inRules()) {
+            restart(i + 1); // @import …; @charset …;
+        }
+    }
+}
+
+// Why a selector list breaks the written rules, or empty.
+QString selectorProblem(QByteArrayView selector) {
+    static const QByteArrayView pseudo[] = {"first-child", "link", "visited", "hover", "active", "focus"};
+    for (qsizetype i = 0; i < selector.size(); ++i) {
+        const char ch = selector[i];
+        if (ch == '#') {
+            qsizetype end = i + 1;
+            while (end < selector.size() && isIdChar(selector[end]))
+                ++end;
+            return QStringLiteral("用了 id 选择器“%1”：装修规范不许用 id 选择器")
+                .arg(QString::fromUtf8(slice(selector, i, end - i)));
+        }
+        if (ch == '.') {
+            qsizetype end = i + 1;
+            while (end < selector.size() && (isIdChar(selector[end])))
+                ++end;
+            const QByteArrayView name = slice(selector, i + 1, end - i - 1);
+            if (name == "tb" || name == "tb-shop")
+                return QStringLiteral("选了店铺页面自己的“.%1”：装修规范不许用 .tb 和 .tb-shop，它会改乱整个页面")
+                    .arg(QString::fromUtf8(name));
+            continue;
+        }
+        if (ch == ':') {
+            qsizetype end = i + 1;
+            while (end < selector.size() && (std::islower(uchar(selector[end])) || selector[end] == '-'))
+                ++end;
+            const QByteArrayView name = slice(selector, i + 1, end - i - 1);
+            if (std::find(std::begin(pseudo), std::end(pseudo), name) == std::end(pseudo)) {
+                qsizetype shownEnd = end;
+                while (shownEnd < selector.size() && (selector[shownEnd] == ':' || std::isalpha(uchar(selector[shownEnd]))))
+                    ++shownEnd;
+                return QStringLiteral("用了“%1”：装修规范只许 :first-child、:link、:visited、:hover、:active、:focus 这几个伪类")
+                    .arg(QString::fromUtf8(slice(selector, i, shownEnd - i)));
+            }
+            i = end - 1;
+            continue;
+        }
+        if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' || ch == ',' || isSpace(ch))
+            continue;
+        // One whole character, however many bytes it takes.
+        qsizetype length = 1;
+        while (i + length < selector.size() && (uchar(selector[i + length]) & 0xC0) == 0x80)
+            ++length;
+        return QStringLiteral("里有“%1”：装修规范只许选择器用小写字母 a–z、数字和 . _ - :（以及空格、逗号）")
+            .arg(QString::fromUtf8(slice(selector, i, length)));
+    }
+    return {};
+}
+
+void selectors(Context& c) {
+    for (const GumboNode* e : c.elements) {
+        if (e->v.element.tag != GUMBO_TAG_STYLE)
+            continue;
+        const GumboVector& children = e->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            if (child->type != GUMBO_NODE_TEXT && child->type != GUMBO_NODE_WHITESPACE)
+                continue;
+            const GumboStringPiece& raw = child->v.text.original_text;
+            forEachSelector(QByteArrayView(raw.data, qsizetype(raw.length)), c.offsetOf(raw.data),
+                            [&](QByteArrayView selector, qsizetype offset) {
+                                const QString problem = selectorProblem(selector);
+                                if (!problem.isEmpty())
+                                    c.reportBytes(Severity::Hint, offset, selector.size(),
+                                                  QStringLiteral("选择器“%1”%2，编辑器可能删掉这条样式。")
+                                                          .arg(shown(QString::fromUtf8(selector)), problem) +
+                                                      kWritten);
+                            });
+        }
+    }
+}
+
+// Effects on the shop page run only as its widgets: an element of class J_TWidget that names its kind.
+void widgets(Context& c) {
+    for (const GumboNode* e : c.elements) {
+        if (!hasStartTag(e))
+            continue;
+        const bool widget = hasClass(e, "J_TWidget");
+        const bool typed = gumbo_get_attribute(&e->v.element.attributes, "data-widget-type") != nullptr;
+        if (widget == typed)
+            continue;
+        const GumboStringPiece& tag = e->v.element.original_tag;
+        c.reportBytes(Severity::Hint, c.offsetOf(tag.data), qsizetype(tag.length),
+                      (widget ? QStringLiteral("class J_TWidget 却没有 data-widget-type：店铺页面不知道这是哪种小部件，效果不会出来。")
+                              : QStringLiteral("有 data-widget-type 却没有 class=\"J_TWidget\"：店铺页面只让 J_TWidget 小部件动起来，"
+                                               "这个效果不会出来。")) +
+                          kWritten);
+    }
+}
+
 } // namespace
 
 const QList<Rule>& rules() {
@@ -641,6 +1018,13 @@ const QList<Rule>& rules() {
         {"duplicate-id", duplicateIds},
         {"unfilled", unfilled},
         {"gbk", gbkCharacters},
+        // The marketplace's written rules for custom modules, and what the shop page does not show.
+        {"elements", elements},
+        {"local-file", localFiles},
+        {"reserved-class", reservedClasses},
+        {"id", ids},
+        {"selector", selectors},
+        {"widget", widgets},
     };
     return table;
 }

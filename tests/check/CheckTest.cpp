@@ -45,9 +45,12 @@ TEST(Check, EachRuleFiresWhereItShould) {
         {"<p>x</p></b>", {{"tags", Severity::Error, 1, 9, "</b>"}}},
         // Ignored end tags inside text, a form's end tag (which the tree does not keep), a void element's.
         {"<div>x</b>y<form action=\"/s\"><input name=\"q\">\n</form>\n</div><embed src=\"https://x.cn/v\"></embed>",
-         {{"tags", Severity::Error, 1, 7, "</b>"}, {"tags", Severity::Hint, 3, 35, "</embed>"}}},
+         {{"tags", Severity::Error, 1, 7, "</b>"},
+          {"elements", Severity::Hint, 3, 7, "<embed src=\"https://x.cn/v\">"},
+          {"tags", Severity::Hint, 3, 35, "</embed>"}}},
+        // The editor drops the whole element: its address does not matter.
         {"<link rel=\"stylesheet\" href=\"http://x.cn/a.css\">",
-         {{"http", Severity::Error, 1, 30, "http://x.cn/a.css", "https://x.cn/a.css"}}},
+         {{"elements", Severity::Error, 1, 1, "<link rel=\"stylesheet\" href=\"http://x.cn/a.css\">"}}},
         {"<div>x</p></br></div>", {{"tags", Severity::Error, 1, 7, "</p>"}, {"tags", Severity::Hint, 1, 11, "</br>", "<br>"}}},
         {"<div class=\"a\">\r\n<p>没有结束", {{"tags", Severity::Error, 1, 1, "<div class=\"a\">"}}},
         // Table parts outside a table lose only their structure.
@@ -78,9 +81,12 @@ TEST(Check, EachRuleFiresWhereItShould) {
          {{"layout", Severity::Error, 1, 13, "position:fixed"}},
          1920},
         {"<style>\n.a { min-width: 991px }\n</style><table width=\"1200\"></table>",
-         {{"layout", Severity::Error, 2, 6, "min-width: 991px"}, {"layout", Severity::Error, 3, 23, "1200"}},
+         {{"elements", Severity::Hint, 1, 1, "<style>"},
+          {"layout", Severity::Error, 2, 6, "min-width: 991px"},
+          {"layout", Severity::Error, 3, 23, "1200"}},
          990},
-        {"<div id=\"a\"></div><div id=\"a\"></div>", {{"duplicate-id", Severity::Hint, 1, 28, "a"}}},
+        {"<div id=\"a\"></div><div id=\"a\"></div>",
+         {{"id", Severity::Hint, 1, 10, "a"}, {"duplicate-id", Severity::Hint, 1, 28, "a"}, {"id", Severity::Hint, 1, 28, "a"}}},
         {"<a href=\"\">x</a><img src=\"宝贝图片1\"><a href=\"https://x.cn/?id=宝贝ID\">y</a>",
          {{"unfilled", Severity::Hint, 1, 4, "href=\"\""},
           {"unfilled", Severity::Error, 1, 27, "宝贝图片1"},
@@ -90,6 +96,37 @@ TEST(Check, EachRuleFiresWhereItShould) {
          {{"gbk", Severity::Error, 1, 5, "😀😀", "&#128512;&#128512;"},
           {"gbk", Severity::Error, 2, 1, "😀", "&#128512;"},
           {"tags", Severity::Error, 2, 2, "<b>"}}},
+        // The marketplace's written rules: reserved class names, widgets, <style> and its selectors.
+        {"<div class=\"tb-x tb-module J_TabX\" data-widget-type=\"Tabs\">x</div><p class=\"J_TWidget J_TokenSign\">y</p>",
+         {{"widget", Severity::Hint, 1, 1, "<div class=\"tb-x tb-module J_TabX\" data-widget-type=\"Tabs\">"},
+          {"reserved-class", Severity::Hint, 1, 13, "tb-x"},
+          {"reserved-class", Severity::Hint, 1, 28, "J_TabX"},
+          {"widget", Severity::Hint, 1, 67, "<p class=\"J_TWidget J_TokenSign\">"}}},
+        {"<style><!-- #a{} .tb .x{} a:hover,b::before{} .Ab{}\n@media (x){p>q{}} @keyframes k{from{}} /* c */ "
+         "li:first-child a:visited,.tb-shop-x{} --></style>",
+         {{"elements", Severity::Hint, 1, 1, "<style>"},
+          {"selector", Severity::Hint, 1, 13, "#a"},
+          {"selector", Severity::Hint, 1, 18, ".tb .x"},
+          {"selector", Severity::Hint, 1, 27, "a:hover,b::before"},
+          {"selector", Severity::Hint, 1, 47, ".Ab"},
+          {"selector", Severity::Hint, 2, 12, "p>q"}}},
+        // What the shop page never shows, and addresses of this computer.
+        {"<base href=\"https://x.cn/\"><meta http-equiv=\" Refresh\" content=\"0\"><meta charset=\"gbk\">"
+         "<object data=\"https://x.cn/f.swf\"><embed src=\"https://x.cn/f.swf\"></object>",
+         {{"elements", Severity::Error, 1, 1, "<base href=\"https://x.cn/\">"},
+          {"elements", Severity::Hint, 1, 28, "<meta http-equiv=\" Refresh\" content=\"0\">"},
+          {"elements", Severity::Hint, 1, 88, "<object data=\"https://x.cn/f.swf\">"}}},
+        {"<img src=\"file:///C:/a.jpg\"><a href=\"C:\\shop\\a.html\">x</a>\n<iframe src=\"FILE://x\"></iframe>"
+         "<div style=\"background:url(\\\\pc\\b.png)\"></div>",
+         {{"local-file", Severity::Error, 1, 11, "file:///C:/a.jpg"},
+          {"local-file", Severity::Error, 1, 38, "C:\\shop\\a.html"},
+          {"local-file", Severity::Error, 2, 14, "FILE://x"},
+          {"local-file", Severity::Error, 2, 60, "\\\\pc\\b.png"}}},
+        {"<p id=\"q\" class=\"r\">z</p>", {{"id", Severity::Hint, 1, 8, "q"}}},
+        // Our full-screen containers are placed against the page: full-screen widths fit in any module.
+        {"<div class=\"footer-more-trigger sn-simple-logo\" style=\"width:1920px\"><img width=\"1920\" "
+         "style=\"width:1921px\"></div>",
+         {{"layout", Severity::Error, 1, 95, "width:1921px"}}},
     };
     for (const RuleCase& c : cases) {
         const QString snippet = QString::fromUtf8(c.snippet);
@@ -107,6 +144,55 @@ TEST(Check, EachRuleFiresWhereItShould) {
             EXPECT_EQ(f.fix, QString::fromUtf8(e.fix));
             EXPECT_FALSE(f.message.isEmpty());
         }
+    }
+}
+
+// Mending applies every fix at once. Each fix alone, fixes of the same address composed, and fixes
+// in one tag; mending again changes nothing, and the mended code has nothing left to fix.
+TEST(Check, MendAppliesEveryFixInOnePass) {
+    struct FixCase {
+        const char* snippet;
+        const char* mended;
+        QStringList rules; // of the findings mended, in the order of the input
+    };
+    const FixCase cases[] = {
+        {"<img src=\"//img.alicdn.com/a.jpg\">", "<img src=\"https://img.alicdn.com/a.jpg\">", {u"no-scheme"_qs}},
+        {"<a href='www.taobao.com'>店</a>", "<a href='https://www.taobao.com'>店</a>", {u"no-scheme"_qs}},
+        {"<img src=\"https://x.cn/a.jpg_.webp_.webp\">", "<img src=\"https://x.cn/a.jpg\">", {u"webp"_qs}},
+        {"<iframe src=\"HTTP://x.cn/f\"></iframe>", "<iframe src=\"https://x.cn/f\"></iframe>", {u"http"_qs}},
+        {"<div>x</br></div>", "<div>x<br></div>", {u"tags"_qs}},
+        {"<p>好😀</p>", "<p>好&#128512;</p>", {u"gbk"_qs}},
+        {"<div id=\"a\">x</div>", "<div class=\"a\">x</div>", {u"id"_qs}},
+        {"<div class=\"m\" id=\"a\">x</div><p id='b'\n class=''>y</p>", "<div class=\"m a\">x</div><p\n class='b'>y</p>",
+         {u"id"_qs, u"id"_qs}},
+        // Two fixes of one address: the scheme goes in and the WebP ending comes off.
+        {"<img src=\"//img.alicdn.com/a.jpg_.webp\">", "<img src=\"https://img.alicdn.com/a.jpg\">",
+         {u"no-scheme"_qs, u"webp"_qs}},
+        {"<div style=\"background:url(http://x.cn/b.png_.webp)\"></div>", "<div style=\"background:url(https://x.cn/b.png)\"></div>",
+         {u"webp"_qs, u"http"_qs}},
+        // Fixes in one tag, one of them for a finding of every copy of the id.
+        {"<img class=\"c\" id=\"p\" src=\"//x.alicdn.com/a.png_.webp\"><img id=\"p\">",
+         "<img class=\"c p\" src=\"https://x.alicdn.com/a.png\"><img class=\"p\">",
+         {u"id"_qs, u"no-scheme"_qs, u"webp"_qs, u"id"_qs}},
+        // An id that the code refers to stays: changing it alone would break what refers to it.
+        {"<a href=\"#top\">up</a><div id=\"top\"></div><p id=\"x\" class=\"y\">.x</p>",
+         "<a href=\"#top\">up</a><div id=\"top\"></div><p id=\"x\" class=\"y\">.x</p>", {}},
+        {"<p>fine</p>", "<p>fine</p>", {}},
+    };
+    for (const FixCase& c : cases) {
+        const QString snippet = QString::fromUtf8(c.snippet);
+        const check::Mended mended = check::mend(snippet);
+        SCOPED_TRACE(std::string(c.snippet) + "\n" + describe(mended.changes));
+        EXPECT_EQ(mended.text.toStdString(), c.mended);
+        QStringList rules;
+        for (const check::Finding& f : mended.changes)
+            rules.append(f.rule);
+        EXPECT_EQ(rules, c.rules);
+        EXPECT_EQ(mended.left, check::run(mended.text));
+        for (const check::Finding& f : mended.left)
+            EXPECT_TRUE(f.edits.isEmpty()) << describe({f});
+        EXPECT_EQ(check::mend(mended.text).text, mended.text);
+        EXPECT_TRUE(check::mend(mended.text).changes.isEmpty());
     }
 }
 

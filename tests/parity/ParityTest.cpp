@@ -408,7 +408,9 @@ TEST(ParityCheck, OurSnippetsHaveNoErrors) {
         platform::overrideProgramDir({});
     });
     for (const ToolRow& row : rows()) {
-        if (!row.copies)
+        // Its code is for the marketplace's desktop listing tool, which uploads the local slice files
+        // its addresses name and puts their web addresses in: it is never pasted as it stands.
+        if (!row.copies || row.tool == u"一键上传详情切片")
             continue;
         for (const auto& [address, page] : row.pages)
             services.pages.insert(address, page);
