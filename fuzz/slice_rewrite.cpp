@@ -6,6 +6,8 @@
 #include "webtools/SliceGapRemover.h"
 #include "webtools/SliceLinks.h"
 
+#include <QRegularExpression>
+
 using namespace vorlik;
 using namespace vorlik::webtools;
 
@@ -28,7 +30,37 @@ void checkGapRemover(const QString& code) {
     FUZZ_CHECK(back == code, code + u" -> " + out);
 }
 
+// Code whose picture tags plainly end: no quotes anywhere, and a ">" after each "<img" before the next.
+bool plainlyEnded(const QString& code) {
+    if (code.contains(u'"') || code.contains(u'\''))
+        return false;
+    for (qsizetype at = code.indexOf(kPicture); at >= 0;) {
+        const qsizetype next = code.indexOf(kPicture, at + kPicture.size());
+        const qsizetype end = code.indexOf(u'>', at);
+        if (end < 0 || (next >= 0 && next < end))
+            return false;
+        at = next;
+    }
+    return true;
+}
+
 void checkLinks(const QString& code) {
+    FormState form;
+    form.setText(SliceLinks::kBox, code);
+    const Outcome first = SliceLinks().generate(form);
+    if (!code.isEmpty() && first.refused()) {
+        // A refusal names where a picture tag starts that does not end, and changes nothing.
+        static const QRegularExpression place(QStringLiteral("^第 (\\d+) 行第 (\\d+) 个字符起的图片标签没有结束"));
+        const QString text = first.messages.isEmpty() ? QString() : first.messages.front().text;
+        const QRegularExpressionMatch m = place.match(text);
+        FUZZ_CHECK(m.hasMatch() && !first.clipboard && first.edits.isEmpty() && first.focus == SliceLinks::kBox,
+                   code + u" -> " + text);
+        FUZZ_CHECK(!plainlyEnded(code), code + u" -> " + text);
+        const QStringList lines = code.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        const qsizetype line = m.captured(1).toLongLong() - 1, column = m.captured(2).toLongLong() - 1;
+        FUZZ_CHECK(line < lines.size() && QStringView(lines[line]).mid(column).startsWith(kPicture), code + u" -> " + text);
+        return;
+    }
     const QString out = fuzz::runRewrite<SliceLinks>(SliceLinks::kBox, code, QStringLiteral("批量添加成功！"), true);
     if (code.isEmpty())
         return;

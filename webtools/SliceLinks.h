@@ -7,7 +7,8 @@ namespace vorlik::webtools {
 
 // Wraps every picture of sliced HTML in a link that opens in a new window ("#" for the seller to fill
 // in) and makes the pictures block elements; each link closes right after its picture tag. The result
-// replaces the box's text.
+// replaces the box's text. Code with a picture tag that does not end (no ">", or a quote left open
+// that runs into the next picture) is refused, naming the line and character where the tag starts.
 class SliceLinks {
 public:
     static inline const QString kBox = QStringLiteral("切片源代码编辑框");

@@ -184,6 +184,24 @@ TEST_F(SliceLinksTest, EveryPictureGetsALink) {
               u"<a target=\"_blank\" href=\"#\">"_qs + open + u" style=\"display:block;\"  alt=\"\"></a></a></td>"_qs);
 }
 
+// A picture tag that does not end cannot be linked as meant: refused, naming where, the box untouched.
+TEST_F(SliceLinksTest, UnendedPictureTagIsRefusedNamingWhere) {
+    const Case cases[] = {
+        {u"<td><img src=\"a_></td><td><img src=\"b.jpg\"></td>"_qs, u"第 1 行第 5 个字符起"_qs},
+        {u"<td><img src=\"a.jpg\"></td>\r\n<td>x<img"_qs, u"第 2 行第 6 个字符起"_qs},
+    };
+    for (const Case& c : cases) {
+        messages.messages.clear();
+        setText(u"切片源代码编辑框", c.in);
+        click(u"切片加链接按钮1");
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts().front().startsWith(c.out)) << messages.texts().front().toStdString();
+        EXPECT_EQ(box()->toPlainText(), QString(c.in).replace(u"\r\n"_qs, u"\n"_qs));
+        EXPECT_EQ(clipboard(), kBefore);
+        EXPECT_TRUE(focused(u"切片源代码编辑框"));
+    }
+}
+
 TEST_F(SliceLinksTest, NoPictureIsSaidEmptyIsRefusedAndDoubleClickClears) {
     setText(u"切片源代码编辑框", u"<p>text</p>"_qs);
     click(u"切片加链接按钮1");
