@@ -18,7 +18,7 @@ namespace {
 
 const QString kNewWindow = QStringLiteral("_blank");
 
-enum MergeKey { kLinkTyping = 1, kTitleTyping, kImportTyping };
+enum MergeKey { kLinkTyping = 1, kTitleTyping };
 
 class AreasCommand : public QUndoCommand {
 public:
@@ -359,14 +359,12 @@ void HotSpotMapWindow::importCode() {
     }
     if (!map.picture.isEmpty() && map.picture != ui->图片地址->text())
         ui->图片地址->setText(map.picture);
-    if (map.width > 0 && map.height > 0) {
-        ui->图片宽度->setText(QString::number(map.width));
-        ui->图片高度->setText(QString::number(map.height));
-    }
+    // The size the code states is not taken for the picture's: a picture that does not load is refused,
+    // whatever the code said (the size boxes are the command line's, for a picture it cannot fetch).
     QStringList said{QStringLiteral("已导入 %1 个热区").arg(map.areas.size())};
     said += map.skipped;
     ui->导入提示标签->setText(said.join(QStringLiteral("；")));
-    change(map.areas, map.areas.isEmpty() ? -1 : 0, QStringLiteral("导入热区代码"), kImportTyping);
+    change(map.areas, map.areas.isEmpty() ? -1 : 0, QStringLiteral("导入热区代码")); // each import one step
 }
 
 void HotSpotMapWindow::areasTextChanged() {

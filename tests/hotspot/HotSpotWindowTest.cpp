@@ -226,6 +226,50 @@ TEST_F(HotSpotWindow, ImportNamesSkippedShapes) {
     EXPECT_EQ(rects(), (QList<QRect>{{1, 2, 2, 2}}));
 }
 
+// A picture that answers with an error page after another one loaded: the window refuses as the
+// command line does, and nothing is copied under the old picture's size.
+TEST_F(HotSpotWindow, RefusesWhenTheNamedPictureDidNotLoad) {
+    // Code made earlier states the picture's size; the picture is then changed for one that fails.
+    box<QPlainTextEdit>(u"导入热区代码编辑框")
+        ->setPlainText(u"<img src=\"https://img.example.com/banner.png\" width=\"400\" height=\"300\" usemap=\"#m\">"
+                       "<map name=\"m\"><area shape=\"rect\" coords=\"10,20,110,70\" href=\"https://a.example/\"></map>"_qs);
+    ASSERT_TRUE(waitFor([&] { return window->picture().state() == PictureLoader::State::Loaded; }));
+    const QString missing = u"https://img.example.com/gone.png"_qs;
+    services.pages.insert(missing, "<html>404 Not Found</html>");
+    services.statuses.insert(missing, 404);
+    box(u"图片地址")->setText(missing);
+    ASSERT_TRUE(waitFor([&] { return window->picture().state() == PictureLoader::State::Failed; }));
+    generate();
+    ASSERT_TRUE(waitFor([&] { return !messages.texts().isEmpty(); }));
+    EXPECT_EQ(messages.texts(), QStringList{u"图片还没有载入，无法得知图片的尺寸，请检查图片地址"_qs});
+    EXPECT_EQ(clipboard(), kBefore);
+    // Pressed while the failing picture is still on its way: the same.
+    messages.messages.clear();
+    box(u"图片地址")->setText(kPicture);
+    ASSERT_TRUE(waitFor([&] { return window->picture().state() == PictureLoader::State::Loaded; }));
+    box(u"图片地址")->setText(missing);
+    generate();
+    ASSERT_TRUE(waitFor([&] { return !messages.texts().isEmpty(); }));
+    EXPECT_EQ(messages.texts(), QStringList{u"图片还没有载入，无法得知图片的尺寸，请检查图片地址"_qs});
+    EXPECT_EQ(clipboard(), kBefore);
+}
+
+TEST_F(HotSpotWindow, EachImportIsOneUndoStep) {
+    auto code = [](int x) {
+        return u"<img src=\"https://img.example.com/banner.png\" usemap=\"#m\"><map name=\"m\">"
+               "<area shape=\"rect\" coords=\"%1,2,30,40\" href=\"https://b.example/\"></map>"_qs.arg(x);
+    };
+    auto* import = box<QPlainTextEdit>(u"导入热区代码编辑框");
+    import->setPlainText(code(1));
+    const QList<Area> first = window->areas();
+    import->setPlainText(code(5));
+    ASSERT_EQ(window->areas().first().x, 5);
+    window->undoStack().undo();
+    EXPECT_EQ(window->areas(), first);
+    window->undoStack().undo();
+    EXPECT_TRUE(window->areas().isEmpty());
+}
+
 // The command line gives what the window gives, with the picture's size read from the picture, or
 // given when the picture cannot be fetched.
 TEST_F(HotSpotWindow, CommandLineWithAreasFileGivesTheWindowsBytes) {
