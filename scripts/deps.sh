@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config curl
-    qt6-base-dev qt6-webengine-dev libgl-dev libqt6svg6 libqt6sql6-sqlite
+    qt6-base-dev qt6-webengine-dev libgl-dev libqt6svg6 libqt6sql6-sqlite qt6-image-formats-plugins
     libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libgumbo-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libfontconfig-dev fonts-wqy-microhei

@@ -4,6 +4,7 @@
 #include "framework/ui/Fit.h"
 #include "platform/Paths.h"
 #include "ui_MainImageDownloaderWindow.h"
+#include "webtools/MainImageDownloaderPictures.h"
 
 namespace vorlik::webtools {
 
@@ -27,7 +28,8 @@ void MainImageDownloaderWindow::start() {
         return; // one download at a time; the button is off meanwhile anyway
     // The work keeps the progress alive while it winds down after the window has closed.
     const MainImageDownloader::Job job{m_tool, platform::desktopDir(),
-                                       [progress = m_progress](int done, int total) { progress->report(done, total); }};
+                                       [progress = m_progress](int done, int total) { progress->report(done, total); },
+                                       4, decodedPicture};
     if (startFetching(job, ui->一键下载主图按钮))
         ui->主图透明标签->setText(MainImageDownloader::kBusy);
 }
