@@ -414,6 +414,8 @@ QStringList MainImageDownloader::addressesOf(const FormState& form) {
     QStringList all;
     if (const QString first = form.text(kAddress); !first.isEmpty())
         all.append(first);
+    if (!form.contains(kMoreAddresses))
+        return all;
     for (const QString& line : form.text(kMoreAddresses).split(QRegularExpression(QStringLiteral("[\r\n]+"))))
         if (const QString a = line.trimmed(); !a.isEmpty())
             all.append(a);
@@ -754,7 +756,7 @@ MainImageDownloader::Report MainImageDownloader::Job::report(const FormState& fo
     const StopTokenScope scope(cancelled.token());
     const QStringList all = addressesOf(form);
     const Kinds kinds = kindsOf(form);
-    const bool toJpeg = form.checked(kJpeg);
+    const bool toJpeg = form.contains(kJpeg) && form.checked(kJpeg);
     if (all.size() == 1)
         return ItemRun(*this, services, cancelled.token(), 1, 1).run(all[0], kinds, toJpeg);
 
