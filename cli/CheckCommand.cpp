@@ -1,45 +1,17 @@
-#include "cli/CheckCommand.h"
+// vorlik-cli check: the snippet check of a file or of standard input.
 
 #include "check/Check.h"
+#include "cli/Command.h"
+#include "cli/Files.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdio>
 
 namespace vorlik::cli {
 namespace {
 
 // Past this many bytes a file cannot hold a snippet the check takes; the rest is never read.
 constexpr qsizetype kMaxBytes = check::kMaxCharacters * 4;
-
-struct Input {
-    QByteArray bytes;
-    bool whole = true; // false: the input went on past kMaxBytes
-};
-
-bool readInput(const QString& path, Input* input, QString* error) {
-    QFile file;
-    const bool standardInput = path == u"-";
-    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(path),
-                                                                                 file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        *error = u"cannot read "_qs + path + u": "_qs + file.errorString();
-        return false;
-    }
-    input->bytes = file.read(kMaxBytes + 1);
-    if (input->bytes.size() > kMaxBytes) {
-        input->bytes.truncate(kMaxBytes);
-        input->whole = false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        *error = u"cannot read "_qs + path + u": "_qs + file.errorString();
-        return false;
-    }
-    return true;
-}
 
 QJsonObject toJson(const check::Finding& f) {
     return {{u"severity"_qs, check::severityText(f.severity)},
@@ -52,47 +24,38 @@ QJsonObject toJson(const check::Finding& f) {
             {u"fix"_qs, f.fix}};
 }
 
-} // namespace
-
-int check(QStringList args, const Output& o) {
-    auto usage = [&](const QString& error) { return o.usage(error); };
-    const bool json = args.removeAll(u"--json"_qs) > 0;
+int checkCommandRun(Invocation& inv) {
+    const Output& o = inv.out;
+    const bool json = inv.has(u"--json"_qs);
     int width = 950;
-    if (const qsizetype at = args.indexOf(u"--width"_qs); at >= 0) {
-        if (at + 1 >= args.size())
-            return usage(u"--width needs 950, 990 or 1920"_qs);
+    if (inv.given(u"--width"_qs)) {
         bool ok = false;
-        width = args[at + 1].toInt(&ok);
+        width = inv.value(u"--width"_qs).toInt(&ok);
         if (!ok || std::find(std::begin(check::kModuleWidths), std::end(check::kModuleWidths), width) ==
                        std::end(check::kModuleWidths))
-            return usage(u"--width takes 950, 990 or 1920, not "_qs + args[at + 1]);
-        args.remove(at, 2);
+            return o.usage(u"--width takes 950, 990 or 1920, not "_qs + inv.value(u"--width"_qs));
     }
-    for (const QString& a : std::as_const(args))
-        if (a.startsWith(u"--"))
-            return usage(u"check: unknown option "_qs + a);
-    if (args.size() > 1)
-        return usage(u"check takes one file (or - for standard input)"_qs);
-    const QString path = args.isEmpty() ? u"-"_qs : args.first();
+    if (inv.words.size() > 1)
+        return o.usage(u"check takes one file (or - for standard input)"_qs);
+    const QString path = inv.words.value(0, kStandardInput);
 
-    Input input;
+    QByteArray bytes;
+    bool whole = true;
     QString error;
-    if (!readInput(path, &input, &error))
-        return usage(error);
-    const check::Snippet snippet = check::read(input.bytes);
+    if (!readBytes(path, kMaxBytes, &bytes, &whole, &error))
+        return o.usage(error);
+    const check::Snippet snippet = check::read(bytes);
     if (snippet.gbk && !json)
-        o.err((path == u"-" ? u"standard input"_qs : path) + u" is not UTF-8; read as GBK"_qs);
-    const QList<check::Finding> findings =
-        input.whole ? check::run(snippet.text, width) : check::tooLarge();
+        o.err(inputName(path) + u" is not UTF-8; read as GBK"_qs);
+    const QList<check::Finding> findings = whole ? check::run(snippet.text, width) : check::tooLarge();
 
     if (json) {
         QJsonArray list;
         for (const check::Finding& f : findings)
             list.append(toJson(f));
-        const QJsonObject document{{u"encoding"_qs, snippet.gbk ? u"GBK"_qs : u"UTF-8"_qs},
-                                   {u"width"_qs, width},
-                                   {u"findings"_qs, list}};
-        o.out(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)));
+        o.outJson(QJsonObject{{u"encoding"_qs, snippet.gbk ? u"GBK"_qs : u"UTF-8"_qs},
+                              {u"width"_qs, width},
+                              {u"findings"_qs, list}});
     } else {
         for (const check::Finding& f : findings) {
             QString line = QStringLiteral("%1:%2: %3: %4").arg(f.line).arg(f.column).arg(check::severityText(f.severity), f.message);
@@ -103,5 +66,15 @@ int check(QStringList args, const Output& o) {
     }
     return check::hasErrors(findings) ? kRefused : kOk;
 }
+
+} // namespace
+
+extern const Command checkCommand;
+const Command checkCommand{
+    u"check"_qs, {u"--width"_qs}, {u"--json"_qs}, u"vorlik-cli check [FILE|-] [--json] [--width 950|990|1920]"_qs,
+    u"  check          the snippet check of FILE (or standard input): one `line:column: 严重度: message`\n"
+    "                 per finding, exit 1 with any 错误; --width is the module the code goes into (950 by\n"
+    "                 default); --json: the findings as JSON\n"_qs,
+    checkCommandRun};
 
 } // namespace vorlik::cli

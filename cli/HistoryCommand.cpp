@@ -1,3 +1,5 @@
+// vorlik-cli history: the kept snippets; and what `generate --remember` keeps.
+
 #include "cli/HistoryCommand.h"
 
 #include "framework/Gbk.h"
@@ -12,44 +14,6 @@
 #include <QJsonObject>
 
 namespace vorlik::cli {
-namespace {
-
-int refuse(const Output& o, const QString& text) {
-    o.err(text);
-    return kRefused;
-}
-
-void printJson(const Output& o, const QJsonValue& value) {
-    const QJsonDocument doc = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    o.out(QString::fromUtf8(doc.toJson(QJsonDocument::Indented)));
-}
-
-QString oneLine(QString text) {
-    return text.replace(u'\\', u"\\\\"_qs).replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs).replace(u'\t', u"\\t"_qs);
-}
-
-// A value as one shell word of its own line: plain when it holds nothing a line or a shell would
-// take apart, otherwise in bash's $'…' quoting.
-QString shellValue(const QString& value) {
-    static const QString plainChars = u"-_./:=@%+,"_qs;
-    bool plain = !value.isEmpty();
-    for (QChar c : value)
-        plain = plain && (c.isLetterOrNumber() || plainChars.contains(c) || c.unicode() > 0x7f);
-    if (plain)
-        return value;
-    QString quoted = u"$'"_qs;
-    for (QChar c : value) {
-        switch (c.unicode()) {
-        case '\\': quoted += u"\\\\"_qs; break;
-        case '\'': quoted += u"\\'"_qs; break;
-        case '\r': quoted += u"\\r"_qs; break;
-        case '\n': quoted += u"\\n"_qs; break;
-        case '\t': quoted += u"\\t"_qs; break;
-        default: quoted += c;
-        }
-    }
-    return quoted + u'\'';
-}
 
 QJsonArray valuesJson(const QList<history::Value>& values) {
     QJsonArray array;
@@ -58,9 +22,9 @@ QJsonArray valuesJson(const QList<history::Value>& values) {
     return array;
 }
 
-} // namespace
+namespace {
 
-int historyCommand(Invocation& inv) {
+int historyCommandRun(Invocation& inv) {
     const Output& o = inv.out;
     const bool json = inv.has(u"--json"_qs);
     QStringList args = inv.words;
@@ -77,14 +41,14 @@ int historyCommand(Invocation& inv) {
         history::Store store(history::Store::defaultPath());
         const std::optional<history::Entry> e = store.get(id);
         if (!e)
-            return refuse(o, store.problem().isEmpty() ? u"no history entry "_qs + args.first() : store.problem());
+            return o.refuse(store.problem().isEmpty() ? u"no history entry "_qs + args.first() : store.problem());
         if (json)
-            printJson(o, QJsonObject{{u"id"_qs, e->id},
-                                     {u"tool"_qs, e->tool},
-                                     {u"button"_qs, e->button},
-                                     {u"time"_qs, e->time.toString(Qt::ISODateWithMs)},
-                                     {u"values"_qs, valuesJson(e->values)},
-                                     {u"snippet"_qs, e->snippet}});
+            o.outJson(QJsonObject{{u"id"_qs, e->id},
+                                  {u"tool"_qs, e->tool},
+                                  {u"button"_qs, e->button},
+                                  {u"time"_qs, e->time.toString(Qt::ISODateWithMs)},
+                                  {u"values"_qs, valuesJson(e->values)},
+                                  {u"snippet"_qs, e->snippet}});
         else
             o.out(e->snippet);
         return kOk;
@@ -102,7 +66,7 @@ int historyCommand(Invocation& inv) {
     history::Store store(history::Store::defaultPath());
     const QList<history::Row> rows = store.list(tool, {}, limit);
     if (!store.problem().isEmpty())
-        return refuse(o, store.problem());
+        return o.refuse(store.problem());
     if (json) {
         QJsonArray array;
         for (const history::Row& r : rows)
@@ -110,7 +74,7 @@ int historyCommand(Invocation& inv) {
                                      {u"tool"_qs, r.tool},
                                      {u"time"_qs, r.time.toString(Qt::ISODateWithMs)},
                                      {u"start"_qs, r.head}});
-        printJson(o, array);
+        o.outJson(array);
         return kOk;
     }
     for (const history::Row& r : rows)
@@ -119,26 +83,7 @@ int historyCommand(Invocation& inv) {
     return kOk;
 }
 
-int restoreCommand(Invocation& inv) {
-    const Output& o = inv.out;
-    if (inv.words.size() > 1)
-        return o.usage(u"restore takes one file (or - for standard input)"_qs);
-    QString snippet, error;
-    if (!readTextFile(inv.words.value(0, u"-"_qs), &snippet, &error))
-        return o.usage(error);
-    const history::Restorer restorer = history::restorerForTools(inv.services);
-    const std::optional<history::Restored> r = restorer.restore(snippet, &error);
-    if (!r)
-        return refuse(o, error);
-    if (inv.has(u"--json"_qs)) {
-        printJson(o, QJsonObject{{u"tool"_qs, r->tool}, {u"button"_qs, r->button}, {u"values"_qs, valuesJson(r->values)}});
-        return kOk;
-    }
-    o.outLine(r->tool);
-    for (const history::Value& v : r->values)
-        o.outLine(v.name + u'=' + shellValue(v.value));
-    return kOk;
-}
+} // namespace
 
 QString remember(const QString& tool, const ToolWindow& window, const Outcome& outcome, const QString& button) {
     std::optional<history::Entry> entry = history::entryFor(tool, window, outcome);
@@ -149,5 +94,17 @@ QString remember(const QString& tool, const ToolWindow& window, const Outcome& o
     store.add(*entry);
     return store.problem();
 }
+
+extern const Command historyCommand;
+const Command historyCommand{
+    u"history"_qs, {u"--tool"_qs, u"--limit"_qs}, {u"--json"_qs},
+    u"vorlik-cli history [--json] [--tool TOOL] [--limit N]\n"
+    "vorlik-cli history show ID [--json]"_qs,
+    u"  history        the kept snippets (代码历史), newest first: number, time, tool, start of the code;\n"
+    "                 `history show ID` prints one snippet\n"
+    "  --tool TOOL    only that tool's snippets\n"
+    "  --limit N      at most N snippets\n"
+    "  --json         the list, or with show the entry (values and snippet), as JSON\n"_qs,
+    historyCommandRun};
 
 } // namespace vorlik::cli

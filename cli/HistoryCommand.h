@@ -1,23 +1,24 @@
 #pragma once
 
-#include "cli/Cli.h"
+#include "cli/Command.h"
 
-#include <QString>
+#include <QJsonArray>
 
 namespace vorlik {
 struct Outcome;
 class ToolWindow;
+namespace history {
+struct Value;
+}
 } // namespace vorlik
 
 namespace vorlik::cli {
 
-// `vorlik-cli history [--json] [--tool TOOL] [--limit N]` and `vorlik-cli history show ID [--json]`.
-int historyCommand(Invocation& inv);
-// `vorlik-cli restore [FILE|-] [--json]`: the tool and the values that generate the snippet again.
-int restoreCommand(Invocation& inv);
-
 // `generate … --remember`: keeps what a generation copied in the snippet history, as the window does.
 // Returns a problem to report (the snippet is printed whatever happens to the history).
 QString remember(const QString& tool, const ToolWindow& window, const Outcome& outcome, const QString& button);
+
+// A history entry's values as `history show --json` and `restore --json` print them.
+QJsonArray valuesJson(const QList<history::Value>& values);
 
 } // namespace vorlik::cli

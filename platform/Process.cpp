@@ -1,11 +1,14 @@
 #include "platform/Process.h"
 
+#include <QtGlobal>
+
+#include <cstdio>
+
 #ifdef Q_OS_WIN
+#include <io.h>
 #else
 #include <unistd.h>
 #endif
-
-#include <QtGlobal>
 
 namespace vorlik::platform {
 
@@ -14,6 +17,14 @@ bool runningAsAdministrator() {
     return false; // the browser sandbox works for elevated users on Windows
 #else
     return ::geteuid() == 0;
+#endif
+}
+
+bool standardOutputIsTerminal() {
+#ifdef Q_OS_WIN
+    return ::_isatty(::_fileno(stdout)) != 0;
+#else
+    return ::isatty(::fileno(stdout)) != 0;
 #endif
 }
 

@@ -6,4 +6,7 @@ namespace vorlik::platform {
 // sandbox refuses to start then and has to be switched off.
 bool runningAsAdministrator();
 
+// True when the process's standard output is a terminal (not a pipe or a file).
+bool standardOutputIsTerminal();
+
 } // namespace vorlik::platform

@@ -120,13 +120,15 @@ std::optional<Outcome> ToolWindow::generate(const FormState&) {
     return std::nullopt;
 }
 
-bool ToolWindow::enter(const QString& name, const QString& value, QString* error) {
-    QWidget* control = nullptr;
+QWidget* ToolWindow::control(const QString& name) const {
     for (QWidget* w : findChildren<QWidget*>(name))
-        if (isFormControl(w)) {
-            control = w;
-            break;
-        }
+        if (isFormControl(w))
+            return w;
+    return nullptr;
+}
+
+bool ToolWindow::enter(const QString& name, const QString& value, QString* error) {
+    QWidget* const control = this->control(name);
     if (!control) {
         *error = QStringLiteral("unknown control: ") + name;
         return false;

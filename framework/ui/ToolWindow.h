@@ -41,6 +41,8 @@ public:
     // (by its text) is chosen. Returns false with `error` set for an unknown control or a value
     // that does not fit it.
     bool enter(const QString& name, const QString& value, QString* error);
+    // The form control of that name (what formState() reads and enter() sets), or nullptr.
+    QWidget* control(const QString& name) const;
 
     // The registered action buttons, in registration order (the first is the main one).
     QList<QAbstractButton*> actionButtons() const { return m_actions; }

@@ -239,4 +239,69 @@ TEST(Cli, TheExampleCsvRuns) {
     EXPECT_EQ(r.out.count("<!-- line "), 3);
 }
 
+// Every input is read up to a bound (a file such as /dev/zero never ends): past it the command refuses,
+// naming the input, and nothing is printed.
+TEST(Cli, InputsPastTheBoundAreRefused) {
+    const QString zero = u"/dev/zero"_qs;
+    const QStringList cases[] = {
+        {u"generate"_qs, u"通用全屏代码"_qs, u"全屏代码内容编辑框=@"_qs + zero},
+        {u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, zero},
+        {u"generate"_qs, u"图片热区"_qs, u"图片地址=http://127.0.0.1:1/a.jpg"_qs, u"--areas"_qs, zero},
+        {u"restore"_qs, zero},
+    };
+    for (const QStringList& args : cases) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(r.err), u"vorlik-cli: 输入太大：/dev/zero（最多 64 MB）\n"_qs);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    // Standard input through a pipe, fed one byte more than the bound.
+    const QByteArray flood((qsizetype(64) << 20) + 1, 'a');
+    for (const QStringList& args : {QStringList{u"generate"_qs, u"通用全屏代码"_qs, u"全屏代码内容编辑框=@-"_qs},
+                                    QStringList{u"restore"_qs, u"-"_qs}}) {
+        QProcess p;
+        p.start(QStringLiteral(VORLIK_CLI), args);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write(flood);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 1) << args.join(u' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), u"vorlik-cli: 输入太大：standard input（最多 64 MB）\n"_qs);
+    }
+}
+
+// A result that did not arrive whole is no success: the command says why and exits 1.
+TEST(Cli, AFailedWriteIsNoSuccess) {
+    QProcess full;
+    full.setStandardOutputFile(u"/dev/full"_qs);
+    full.start(QStringLiteral(VORLIK_CLI), {u"generate"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs,
+                                                u"全屏代码内容编辑框=<p>x</p>"_qs});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    EXPECT_EQ(full.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(full.readAllStandardError()),
+              u"vorlik-cli: cannot write standard output: No space left on device\n"_qs);
+
+    // A batch into files where a file may not grow past 4 KB (as on a disk that fills): the row whose
+    // snippet is larger is refused, and nothing of its file is left.
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(u"rows.csv"_qs));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("name,宽度编辑框1,高度编辑框2,全屏代码内容编辑框\na,1920,600,<p>small</p>\nb,1920,600,<p>" +
+              QByteArray(10 << 10, 'x') + "</p>\nc,990,100,<p>small</p>\n");
+    csv.close();
+    const QString out = dir.filePath(u"out"_qs);
+    QProcess limited;
+    limited.start(u"bash"_qs, {u"-c"_qs, u"trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\""_qs, QStringLiteral(VORLIK_CLI),
+                               u"generate"_qs, u"通用全屏代码"_qs, u"--csv"_qs, csv.fileName(), u"--out"_qs, out});
+    ASSERT_TRUE(limited.waitForFinished(60000));
+    EXPECT_EQ(limited.exitCode(), 1);
+    const QString err = QString::fromUtf8(limited.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(u"vorlik-cli: line 3: cannot write "_qs + QDir(out).filePath(u"b.html"_qs) + u": "_qs))
+        << err.toStdString();
+    EXPECT_TRUE(err.endsWith(u"vorlik-cli: 2 rows written to "_qs + QDir::toNativeSeparators(out) + u", 1 refused\n"_qs))
+        << err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{u"a.html"_qs, u"c.html"_qs}));
+}
+
 } // namespace
