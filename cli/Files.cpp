@@ -3,6 +3,7 @@
 #include "framework/Gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -60,8 +61,18 @@ int readText(const QString& path, const Output& o, QString* text) {
 }
 
 QString writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
     // A write only fills a buffer: what fails on a full disk is the flush, which is checked too.
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
+        // A device or a pipe is written in place: a saved file would be moved over it and replace it.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+            file.close();
+            if (file.error() == QFileDevice::NoError)
+                return {};
+        }
+        return u"cannot write "_qs + path + u": "_qs + file.errorString();
+    }
+    QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
         return {};
     return u"cannot write "_qs + path + u": "_qs + file.errorString();

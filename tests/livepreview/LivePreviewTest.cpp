@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -343,13 +344,14 @@ TEST(PreviewCommand, WritesAPictureOfThePageAndRefusesAsGenerateDoes) {
     EXPECT_EQ(QString::fromUtf8(err), u"vorlik-cli: 高度编辑框2: 请输入高度\n"_qs);
     EXPECT_FALSE(QFile::exists(dir.filePath(u"no.png"_qs)));
 
-    // A picture that cannot be written whole is no success.
+    // A picture that cannot be written whole is no success (and the device is written, not replaced).
     err.clear();
-    EXPECT_EQ(run({u"preview"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs, u"--png"_qs,
-                   u"/dev/full"_qs},
+    EXPECT_EQ(run({u"preview"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs,
+                   u"全屏代码内容编辑框=<p>x</p>"_qs, u"--png"_qs, u"/dev/full"_qs},
                   &err),
               cli::kRefused);
     EXPECT_TRUE(err.startsWith("vorlik-cli: cannot write /dev/full: ")) << err.toStdString();
+    EXPECT_FALSE(QFileInfo(u"/dev/full"_qs).isFile());
 
     for (const QStringList& wrong : {QStringList{u"preview"_qs, u"一键下载主图"_qs, u"--png"_qs, png},
                                      QStringList{u"preview"_qs, u"通用全屏代码"_qs, u"--width"_qs, u"800"_qs, u"--png"_qs, png},
