@@ -178,7 +178,7 @@ Outcome Carousel::fill(const FormState& form, QString code) const {
               {QStringLiteral("激活颜色"), form.text(kActiveColour)},
               {QStringLiteral("偏移值"), offsetValue(form.text(kWidth))},
               {QStringLiteral("scrollx"), effect},
-              {QStringLiteral("是否显示"), arrows ? QStringLiteral("black") : QStringLiteral("none")},
+              {QStringLiteral("是否显示"), arrows ? QStringLiteral("block") : QStringLiteral("none")},
               {QStringLiteral("固定层内容"), form.checked(kFixedOn) ? fixedLayerBlock(form) : QString()}};
     // The fixed layer is in before the slide, arrow, time and speed words, which leave it as built:
     // the seller's layer HTML comes out as typed ("活动时间" stays "活动时间").

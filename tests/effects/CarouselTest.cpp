@@ -180,7 +180,7 @@ TEST_F(CarouselTest, ReplacesInOrderForThreeSquareSlides) {
     const QString arrows = u"https://img.alicdn.com/imgextra/vorlik/lunbo_%1.png"_qs;
     EXPECT_EQ(
         code,
-        u"3fangxing:[缩略图400|950|400|#ffffff|#ff0000|475|scrollx|black||p1.jpg|l1|p3.jpg|l3|图片4|%1|%2|5|0.5]"_qs
+        u"3fangxing:[缩略图400|950|400|#ffffff|#ff0000|475|scrollx|block||p1.jpg|l1|p3.jpg|l3|图片4|%1|%2|5|0.5]"_qs
             .arg(arrows.arg(u"zuojiantou"_qs), arrows.arg(u"youjiantou"_qs)));
 }
 
@@ -195,7 +195,7 @@ TEST_F(CarouselTest, ThumbnailsEffectsAndArrows) {
     const Case cases[] = {
         {u"两屏单选框", u"无效果单选框", u"箭头不显示单选框", "2suoluetu:[55|950|400|#ffffff|#ff0000|475|none|none|"},
         {u"四屏单选框", u"上下轮播单选框", u"箭头显示单选框",
-         "4suoluetu:[55|950|400|#ffffff|#ff0000|475|scrolly|black|"},
+         "4suoluetu:[55|950|400|#ffffff|#ff0000|475|scrolly|block|"},
         {u"五屏单选框", u"渐变轮播单选框", u"箭头不显示单选框", "5suoluetu:[55|950|400|#ffffff|#ff0000|475|fade|none|"},
     };
     for (const Case& c : cases) {

@@ -89,7 +89,7 @@ QList<ToolCase> cases() {
          u"点击生成轮播按钮1",
          "/ruanjian/1.9/lunbo5_fangxing.txt",
          u"快放到店铺看看效果吧！"_qs,
-         {u"margin-left:-960px;width:1920px;height:600px;"_qs, u"'effect':'scrollx'"_qs, u"display:black;"_qs,
+         {u"margin-left:-960px;width:1920px;height:600px;"_qs, u"'effect':'scrollx'"_qs, u"display:block;"_qs,
           u"height:600px;border:0;padding:0;left:auto;z-index:99;top:0px;right:50%;margin-right:475px;\"><img src=\"coupon.png\">"_qs,
           u"src=\"s5.jpg\""_qs},
          {u"宽度"_qs, u"高度"_qs, u"颜色"_qs, u"偏移值"_qs, u"是否显示"_qs, u"固定层"_qs, u"图片"_qs, u"链接"_qs,
