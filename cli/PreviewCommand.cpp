@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <functional>
+
 namespace vorlik::cli {
 namespace {
 
@@ -30,10 +32,11 @@ int toolWidth(const tools::HeadlessTool& tool, const QStringList& assignments) {
     return preview::LivePreview::widthFor(state);
 }
 
-// Draws snippets on the preview's shop page with the engine module, opened at the first picture.
+// Draws snippets on the preview's shop page with the engine module, opened at the first picture. A page
+// taller than a picture can be is cut, and `say` is told so.
 class Painter {
 public:
-    explicit Painter(int width) : m_width(width) {}
+    Painter(int width, std::function<void(const QString&)> say) : m_width(width), m_say(std::move(say)) {}
 
     // Draws `snippet` and writes the picture to `path` as PNG; returns why it failed, empty when it did not.
     QString paint(const QString& snippet, const QString& path) {
@@ -41,18 +44,26 @@ public:
         if (!m_engine && !(m_engine = web::openEngineNow(&error)))
             return error;
         QImage picture;
+        int fullHeight = 0;
         if (!m_engine->drawDocument(preview::previewDocument(snippet, m_width), preview::previewBaseUrl(),
-                                    preview::viewWidthFor(m_width), &picture, &error))
+                                    preview::viewWidthFor(m_width), &picture, &error, &fullHeight))
             return error;
         QByteArray png;
         QBuffer buffer(&png);
         if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
             return u"cannot write "_qs + path + u": the picture could not be encoded"_qs;
-        return writeFile(path, png);
+        error = writeFile(path, png);
+        if (error.isEmpty() && fullHeight > picture.height())
+            m_say(QStringLiteral("%1: the page is %2 px tall; the picture shows its first %3 px")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(fullHeight)
+                      .arg(picture.height()));
+        return error;
     }
 
 private:
     int m_width;
+    std::function<void(const QString&)> m_say;
     web::WebEngineModule* m_engine = nullptr;
 };
 
@@ -86,7 +97,7 @@ int preview(Invocation& inv) {
     tools::HeadlessTool tool(*entry, inv.services, sinkFor(o));
     if (!width)
         width = toolWidth(tool, assignments);
-    Painter painter(width);
+    Painter painter(width, [&o](const QString& note) { o.err(note); });
     auto paint = [&](const QString& snippet) {
         if (const QString error = painter.paint(snippet, png); !error.isEmpty())
             return o.refuse(error);

@@ -2,9 +2,11 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -41,16 +43,44 @@ QMessageBox::Icon toQt(MessageIcon icon) {
 
 } // namespace
 
+int captionWidth(const QString& caption) {
+    // Icon and three buttons of about 32 px each, and the bar's padding on both sides.
+    constexpr int kIconAndButtons = 4 * 32 + 2 * 12;
+    QFont title = QApplication::font();
+    title.setBold(true);
+    if (title.pixelSize() > 0)
+        title.setPixelSize(title.pixelSize() * 5 / 4);
+    else
+        title.setPointSizeF(title.pointSizeF() * 1.25);
+    return QFontMetrics(title).horizontalAdvance(caption) + kIconAndButtons;
+}
+
+std::unique_ptr<QMessageBox> messageBox(QWidget* parent, const Message& message, Buttons buttons) {
+    auto box = std::make_unique<QMessageBox>(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton,
+                                             parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setDefaultButton(box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+    if (buttons == Buttons::OkCancel)
+        box->setEscapeButton(box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+    // The box sizes itself to its text, and allows its caption no more than the text's font and 50 px:
+    // a row as wide as the caption needs keeps the title bar from cutting it ("生成轮…功！").
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int wide = captionWidth(message.caption) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(wide, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box;
+}
+
 Answer showMessage(QWidget* parent, const Message& message, Buttons buttons) {
     if (messageHook())
         return messageHook()(message, buttons);
-    QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton, parent);
-    box.setWindowModality(Qt::ApplicationModal);
-    QAbstractButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    if (buttons == Buttons::OkCancel)
-        box.setEscapeButton(box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
-    box.exec();
-    return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+    const std::unique_ptr<QMessageBox> box = messageBox(parent, message, buttons);
+    QAbstractButton* ok = box->defaultButton();
+    box->exec();
+    return box->clickedButton() == ok ? Answer::Ok : Answer::Cancel;
 }
 
 bool isWebAddress(const QString& address) {

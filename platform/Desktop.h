@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // Seams to the desktop that tests must be able to replace: message boxes and the default browser.
@@ -17,6 +19,15 @@ using OpenHook = std::function<void(const QString&)>;
 
 // An application-modal message box.
 Answer showMessage(QWidget* parent, const Message& message, Buttons buttons = Buttons::Ok);
+
+// The box showMessage() shows, not shown yet: its text is plain text (a finding that names "<div>"
+// shows the tag), and it is at least as wide as its caption needs in a desktop's title bar.
+std::unique_ptr<QMessageBox> messageBox(QWidget* parent, const Message& message, Buttons buttons = Buttons::Ok);
+
+// The width a window needs for `caption` to show whole in the title bar of a Linux desktop: the
+// caption in a bold title font (a quarter larger than the windows' own font, as GNOME's and KDE's
+// are beside a 12 px text), beside the window's icon and its three buttons.
+int captionWidth(const QString& caption);
 
 // Opens a web address (http or https, with a host) in the default browser. Anything else, a local
 // path above all, is not opened: typed and server-sent addresses come here, and opening a local file

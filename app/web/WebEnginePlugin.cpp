@@ -123,8 +123,9 @@ public:
     DocumentPage* createDocumentPage(QWidget* parent, DocumentPage::Events events) override {
         return new DocumentView(parent, std::move(events));
     }
-    bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture, QString* error) override {
-        return preview::drawDocument(html, base, viewWidth, picture, error);
+    bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture, QString* error,
+                      int* fullHeight) override {
+        return preview::drawDocument(html, base, viewWidth, picture, error, fullHeight);
     }
 };
 

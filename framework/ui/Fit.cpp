@@ -1,5 +1,7 @@
 #include "framework/ui/Fit.h"
 
+#include "platform/Desktop.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -213,6 +215,13 @@ void fitHeightToControls(QWidget* window) {
     }
     const int margin = std::clamp(top, 0, kBottomMargin);
     window->setFixedSize(window->width(), bottom + margin);
+}
+
+QString clippedCaption(const QWidget* window) {
+    const QString caption = window->windowTitle();
+    if (caption.isEmpty() || window->width() >= platform::captionWidth(caption))
+        return {};
+    return QStringLiteral("caption: ") + caption;
 }
 
 } // namespace vorlik::fit

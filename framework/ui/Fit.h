@@ -28,4 +28,8 @@ bool keepsLayoutSize(const QWidget* window);
 // buttons, group box titles, and the line height of edit and combo boxes. Empty when all is whole.
 QStringList clippedTexts(const QWidget* window);
 
+// The caption of a window (a message box too) when the window is narrower than the caption needs in a
+// Linux desktop's title bar (platform::captionWidth), as "caption: text"; empty when it shows whole.
+QString clippedCaption(const QWidget* window);
+
 } // namespace vorlik::fit

@@ -141,6 +141,14 @@ bool ToolWindow::enter(const QString& name, const QString& value, QString* error
     };
 
     if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        // A one-line box keeps no more than its length: the rest would be lost without a word.
+        if (value.size() > e->maxLength()) {
+            *error = QStringLiteral("%1 takes at most %2 characters; the value has %3")
+                         .arg(name)
+                         .arg(e->maxLength())
+                         .arg(value.size());
+            return false;
+        }
         if (e->isReadOnly()) {
             e->setText(value);
         } else {

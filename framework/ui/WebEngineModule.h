@@ -71,12 +71,13 @@ public:
     // A document page inside `parent` (not yet laid out: put widget() where it belongs).
     virtual DocumentPage* createDocumentPage(QWidget* parent, DocumentPage::Events events) = 0;
     // Draws `html` (addresses relative to `base`) in a view `viewWidth` wide, offscreen, and gives the
-    // picture of the document's whole height (up to a bound). False with `error` set when it could not.
+    // picture of the document's whole height up to a bound (a picture less tall than `*fullHeight`, the
+    // document's own height, was cut there). False with `error` set when it could not.
     virtual bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture,
-                              QString* error) = 0;
+                              QString* error, int* fullHeight) = 0;
 };
 
 } // namespace vorlik::web
 
-#define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/3"
+#define VORLIK_WEB_ENGINE_MODULE_IID "com.vorlik.Assistant.WebEngineModule/4"
 Q_DECLARE_INTERFACE(vorlik::web::WebEngineModule, VORLIK_WEB_ENGINE_MODULE_IID)

@@ -63,6 +63,11 @@ QByteArray PreviewServices::comHttpGet(const QString& address) {
     return e ? e->answer.body : QByteArray();
 }
 
+void PreviewServices::retryFailed() {
+    for (auto it = m_cache.begin(); it != m_cache.end();)
+        it = it->failed() ? m_cache.erase(it) : std::next(it);
+}
+
 bool PreviewServices::takeMissing() {
     return !m_missing.isEmpty();
 }
@@ -156,6 +161,8 @@ void LivePreview::follow(ToolWindow* window) {
     }
     if (window != m_window) {
         m_window = window;
+        // The picture was another tool's: it is not shown under this one's name.
+        m_lastSnippet.clear();
         watchControls();
         m_toolWidth = window ? widthFor(*window) : 950;
         emit followedChanged(window);
@@ -202,6 +209,7 @@ void LivePreview::watchControls() {
 }
 
 void LivePreview::scheduleRefresh() {
+    m_services.retryFailed();
     m_pause.start(); // restarted by each change: the snippet is made once the seller pauses
 }
 
@@ -272,13 +280,15 @@ int LivePreview::widthFor(ToolWindow& window) {
     return widthFor(window.formState());
 }
 
-QString LivePreview::findingsText(const QString& html, int width) {
+QString LivePreview::findingsText(const QString& html, int width, bool* anyError) {
     const QList<check::Finding> findings = check::run(html, width);
-    if (findings.isEmpty())
-        return {};
     qsizetype errors = 0;
     for (const check::Finding& f : findings)
         errors += f.severity == check::Severity::Error;
+    if (anyError)
+        *anyError = errors > 0;
+    if (findings.isEmpty())
+        return QStringLiteral("代码检查：没有发现问题");
     const check::Finding& first = *std::find_if(findings.begin(), findings.end(), [&](const check::Finding& f) {
         return errors == 0 || f.severity == check::Severity::Error;
     });

@@ -38,6 +38,9 @@ public:
     bool takeMissing();
     // Starts the fetches of what was missing; fetched() follows when one of them has arrived.
     void fetchMissing();
+    // Fetches that failed are tried again when next asked for (the seller changed the form: a template
+    // server that is back draws at once).
+    void retryFailed();
     bool fetching() const { return !m_inFlight.isEmpty(); }
 
     static constexpr int kRetryFailedAfterMs = 15000;
@@ -114,9 +117,9 @@ public:
     static int widthFor(ToolWindow& window);
     static int widthFor(const FormState& state);
     // What the snippet check finds in `html` for a module `width` wide, in one line for the preview's
-    // status line: how many errors and hints, and the first of the worst kind with its line. Empty when
-    // it finds nothing.
-    static QString findingsText(const QString& html, int width);
+    // status line: how many errors and hints, and the first of the worst kind with its line; that it found
+    // nothing, when so. `errors`, when given, says whether any finding is an error.
+    static QString findingsText(const QString& html, int width, bool* errors = nullptr);
 
     static QString kNoWindowText();
     static QString kNothingText();

@@ -61,21 +61,41 @@ void LivePreviewWindow::showResult() {
     if (!m_widthChosen)
         ui->宽度组合框->setCurrentIndex(indexOfWidth(m_preview->toolWidth()));
     switch (r.kind) {
-    case PreviewResult::Kind::Snippet:
+    case PreviewResult::Kind::Snippet: {
         // What the shop editor will drop or break, which the picture may not show.
-        ui->状态标签->setText(LivePreview::findingsText(r.html, columnWidth()));
+        bool errors = false;
+        const QString found = LivePreview::findingsText(r.html, columnWidth(), &errors);
+        setStatus(found, errors);
         break;
+    }
     case PreviewResult::Kind::Refused:
-    case PreviewResult::Kind::Waiting:
         // The last good picture stays; the tool's message says why it is not redrawn.
-        ui->状态标签->setText(r.message);
+        setStatus(r.message, true);
+        break;
+    case PreviewResult::Kind::Waiting:
+        setStatus(r.message, false);
         break;
     case PreviewResult::Kind::Nothing:
-        ui->状态标签->clear();
+        setStatus({}, false);
         ui->提示标签->setText(r.message);
         break;
     }
     draw();
+}
+
+void LivePreviewWindow::setStatus(const QString& text, bool alarm) {
+    m_status = text;
+    m_statusAlarm = alarm;
+    ui->状态标签->setStyleSheet(alarm ? QStringLiteral("color:#c00;") : QString());
+    ui->状态标签->setToolTip(text);
+    elideStatus();
+}
+
+void LivePreviewWindow::elideStatus() {
+    // One line, whatever the text: the page above keeps its height.
+    QString line = m_status;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    ui->状态标签->setText(ui->状态标签->fontMetrics().elidedText(line, Qt::ElideRight, ui->状态标签->width()));
 }
 
 void LivePreviewWindow::draw() {
@@ -108,6 +128,7 @@ void LivePreviewWindow::fitPage() {
 void LivePreviewWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     fitPage();
+    elideStatus();
 }
 
 void LivePreviewWindow::createPage() {

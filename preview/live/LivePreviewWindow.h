@@ -44,6 +44,10 @@ public:
     QPixmap pagePicture() const;
     // How much smaller than its width the page is drawn to fit the window (1: as it is).
     double pageZoom() const { return m_zoom; }
+    // The whole text of the status line under the page (the line shows it cut to its width; its tooltip
+    // holds it all), and whether it is shown as an alarm (red: errors, or a form the tool refuses).
+    const QString& statusText() const { return m_status; }
+    bool statusAlarms() const { return m_statusAlarm; }
 
 signals:
     // The page has finished loading a new snippet or width.
@@ -59,6 +63,8 @@ private:
     // The page is drawn smaller when its width does not fit the window, so that the seller sees it whole.
     void fitPage();
     void showResult();
+    void setStatus(const QString& text, bool alarm);
+    void elideStatus();
     void draw();
     void createPage();
     void dropPage();
@@ -72,6 +78,8 @@ private:
     int m_shownWidth = 0;
     bool m_widthChosen = false; // by the seller, for the tool followed now
     double m_zoom = 1;
+    QString m_status;
+    bool m_statusAlarm = false;
 };
 
 } // namespace vorlik::preview

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace vorlik::preview {
 namespace {
@@ -16,7 +17,17 @@ QString widgetScript() {
 } // namespace
 
 QUrl previewBaseUrl() {
-    return QUrl(QStringLiteral("https://shop.preview.invalid/"));
+    // An address, not a name: nothing has to be looked up for it (and the page asks nothing of it).
+    return QUrl(QStringLiteral("https://127.0.0.1/"));
+}
+
+QString withoutRefresh(QString snippet) {
+    // A refresh would take the page away (which the page refuses, and the picture with it); the shop's
+    // editor drops it too.
+    static const QRegularExpression refresh(
+        QStringLiteral(R"(<meta\b[^>]*\bhttp-equiv\s*=\s*["']?\s*refresh\b[^>]*>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return snippet.remove(refresh);
 }
 
 int viewWidthFor(int columnWidth) {
@@ -40,7 +51,7 @@ QString previewDocument(const QString& snippet, int columnWidth) {
     const qsizetype at = page.indexOf(charset);
     page.insert(at < 0 ? 0 : at + charset.size(), u'\n' + head);
     // One replacement pass: the marker inside the seller's own code is not replaced again.
-    page.replace(QStringLiteral("\x01snippet\x01"), snippet);
+    page.replace(QStringLiteral("\x01snippet\x01"), withoutRefresh(snippet));
     return page;
 }
 

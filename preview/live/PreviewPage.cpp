@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTimer>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -51,13 +53,60 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 
 } // namespace
 
+// Refuses every request for the document's own origin: the page is made here, nothing of it is out there.
+class OwnOriginBlocker : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (!origin.isEmpty() && url.scheme() == origin.scheme() && url.host() == origin.host() &&
+            url.port(443) == origin.port(443))
+            info.block(true);
+    }
+    QUrl origin;
+};
+
 PreviewPage::PreviewPage(std::function<void(const QUrl&)> openLink, QObject* parent)
-    : QWebEnginePage(parent), m_openLink(std::move(openLink)) {
-    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_loading = false; });
+    : QWebEnginePage(parent), m_openLink(std::move(openLink)), m_blocker(std::make_unique<OwnOriginBlocker>()),
+      m_bound(new QTimer(this)) {
+    settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    setUrlRequestInterceptor(m_blocker.get());
+    m_bound->setSingleShot(true);
+    m_bound->setInterval(kResourceMs);
+    connect(m_bound, &QTimer::timeout, this, [this] {
+        if (!m_inLoad)
+            return;
+        m_stopped = true;
+        triggerAction(QWebEnginePage::Stop);
+    });
+    connect(this, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& at) {
+        if (!m_inLoad)
+            m_scroll = at;
+    });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        m_loading = false;
+        m_inLoad = false;
+        m_bound->stop();
+        if (!m_scrollBack.isNull()) {
+            // The position is given in the page's own pixels; a zoomed page scrolls in zoomed ones.
+            const QPointF at = m_scrollBack / zoomFactor();
+            runJavaScript(QStringLiteral("window.scrollTo(%1, %2); 0").arg(at.x()).arg(at.y()),
+                          QWebEngineScript::ApplicationWorld);
+            m_scroll = m_scrollBack;
+        }
+    });
+}
+
+PreviewPage::~PreviewPage() {
+    setUrlRequestInterceptor(nullptr);
 }
 
 void PreviewPage::showDocument(const QString& html, const QUrl& base) {
+    m_blocker->origin = base;
     m_loading = true;
+    m_inLoad = true;
+    m_stopped = false;
+    m_scrollBack = m_scroll;
+    m_bound->start();
     setHtml(html, base);
 }
 
@@ -81,8 +130,9 @@ QWebEnginePage* PreviewPage::createWindow(WebWindowType) {
     return new NewWindowCatcher(m_openLink, this);
 }
 
-bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture, QString* error) {
-    constexpr int kMaxHeight = 20000;
+bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* picture, QString* error,
+                  int* fullHeight) {
+    // The load itself stops after PreviewPage::kResourceMs; this bounds only an engine that never answers.
     constexpr int kLoadMs = 30000;
     QWebEngineView view;
     auto* page = new PreviewPage({}, &view);
@@ -95,7 +145,7 @@ bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* 
         ok = success;
     });
     page->showDocument(html, base);
-    if (!waitFor([&] { return loaded; }, kLoadMs) || !ok) {
+    if (!waitFor([&] { return loaded || page->stoppedLoading(); }, kLoadMs) || !(ok || page->stoppedLoading())) {
         *error = QStringLiteral("the page could not be drawn");
         return false;
     }
@@ -106,7 +156,9 @@ bool drawDocument(const QString& html, const QUrl& base, int viewWidth, QImage* 
         *error = QStringLiteral("the page did not answer");
         return false;
     }
-    view.resize(viewWidth, std::clamp(height, 100, kMaxHeight));
+    if (fullHeight)
+        *fullHeight = height;
+    view.resize(viewWidth, std::clamp(height, 100, kMaxDrawnHeight));
     // The picture is taken once a frame drawn after the resize has reached the widget. A page's script
     // cannot tell when that is, so a mark is put in the page's lower right corner and the widget's picture
     // is watched until it shows the mark, then until the mark is gone again: that frame is the final page.

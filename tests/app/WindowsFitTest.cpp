@@ -5,6 +5,7 @@
 #include "preview/live/LivePreviewWindow.h"
 #include "app/UpdateWindow.h"
 #include "common/FakeServices.h"
+#include "common/TestDoubles.h"
 #include "framework/ui/Fit.h"
 #include "framework/ui/ToolWindow.h"
 #include "framework/ui/WebEngine.h"
@@ -19,9 +20,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -150,6 +153,55 @@ TEST_F(EveryWindow, ShowsEveryTextWhole) {
     preview::LivePreviewWindow livePreview(services);
     livePreview.show();
     EXPECT_THAT(clippedOnEveryPage(&livePreview), IsEmpty()) << "live preview";
+}
+
+// Every message box a tool window shows for its form as it opens (a success or a refusal), and the shell's
+// long-captioned ones: its text whole, as plain text, and the box as wide as its caption needs.
+TEST_F(EveryWindow, ShowsEveryMessageBoxWithItsCaptionWhole) {
+    QList<Message> shown;
+    {
+        platform::MessageRecorder recorder;
+        platform::BrowserRecorder browser;
+        for (const tools::ToolEntry& entry : tools::toolTable()) {
+            if (!entry.factory)
+                continue;
+            std::unique_ptr<ToolWindow> window(entry.factory(services));
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            for (QAbstractButton* button : window->actionButtons()) {
+                button->click();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return window->pendingWork() == 0; }, 10000));
+            }
+        }
+        shown = recorder.messages;
+    }
+    ASSERT_GT(shown.size(), 20);
+    shown += {Message{u"快放到店铺看看效果吧！"_qs, u"生成轮播并复制成功！"_qs},
+              Message{u"请联网再使用本软件！\r\n谢谢合作！"_qs, u"网络未连接！请检查..."_qs, MessageIcon::Warning},
+              Message{u"该程序已经运行,请勿重复运行!"_qs, u"警告！"_qs}};
+    QSet<QString> seen;
+    for (const Message& m : shown) {
+        if (seen.contains(m.caption + u'\n' + m.text))
+            continue;
+        seen.insert(m.caption + u'\n' + m.text);
+        const std::unique_ptr<QMessageBox> box = platform::messageBox(nullptr, m);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        EXPECT_EQ(fit::clippedCaption(box.get()), QString()) << box->width() << " " << m.text.toStdString();
+        EXPECT_THAT(fit::clippedTexts(box.get()), IsEmpty()) << m.caption.toStdString();
+    }
+}
+
+// A finding names the tag it is about: the box shows it as it is written, not as markup.
+TEST(MessageBox, ShowsItsTextAsPlainText) {
+    const Message finding{u"第 1 行：<div> 没有结束标签：编辑器会在它认为合适的地方补上 </div>"_qs};
+    const std::unique_ptr<QMessageBox> box = platform::messageBox(nullptr, finding);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    bool found = false;
+    for (const QLabel* label : box->findChildren<QLabel*>())
+        found |= label->text() == finding.text && label->textFormat() == Qt::PlainText;
+    EXPECT_TRUE(found);
 }
 
 // Windows sized from an outer size are fitted; the ones a layout gives whole (frameless, or a client

@@ -10,6 +10,7 @@
 #include "framework/ui/ToolWindow.h"
 #include "framework/ui/WebEngine.h"
 #include "platform/Paths.h"
+#include "preview/CodePreview.h"
 #include "preview/live/LivePreviewWindow.h"
 #include "tools/ToolTable.h"
 
@@ -212,6 +213,45 @@ TEST(LivePreview, AFailedTemplateFetchSaysTheUsualMessage) {
     EXPECT_EQ(preview.result().message, Outcome::kTemplateUnavailable);
 }
 
+TEST(LivePreview, TheNextChangeAfterTheTemplateServerIsBackRedraws) {
+    LoopbackTemplates services;
+    const QByteArray path = "/ruanjian/1.9/fudong_taobao.txt";
+    services.server().route(path, LoopbackServer::response(503, "down"));
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"自动上下浮动"), services);
+    LivePreview preview(services);
+    QString error;
+    ASSERT_TRUE(window->enter(u"浮动高度编辑框"_qs, u"400"_qs, &error));
+    ASSERT_TRUE(settle(preview));
+    ASSERT_EQ(preview.result().message, Outcome::kTemplateUnavailable);
+    QFile served(QStringLiteral(VORLIK_SOURCE_DIR "/server/content") + QLatin1String(path));
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+    services.server().route(path, LoopbackServer::response(200, served.readAll()));
+    ASSERT_TRUE(window->enter(u"浮动高度编辑框"_qs, u"420"_qs, &error));
+    ASSERT_TRUE(settle(preview));
+    EXPECT_EQ(int(preview.result().kind), int(PreviewResult::Kind::Snippet)) << preview.result().message.toStdString();
+}
+
+// The picture of one tool is not shown under the name of another whose form is refused.
+TEST(LivePreview, AnotherToolsRefusedFormShowsNoPictureOfTheToolBefore) {
+    LoopbackTemplates services;
+    std::unique_ptr<ToolWindow> first = shownTool(*tools::findTool(u"通用全屏代码"), services);
+    LivePreview preview(services);
+    QString error;
+    ASSERT_TRUE(first->enter(u"宽度编辑框1"_qs, u"1920"_qs, &error));
+    ASSERT_TRUE(first->enter(u"高度编辑框2"_qs, u"600"_qs, &error));
+    ASSERT_TRUE(first->enter(u"全屏代码内容编辑框"_qs, u"<p>好</p>"_qs, &error));
+    ASSERT_TRUE(settle(preview));
+    ASSERT_FALSE(preview.lastSnippet().isEmpty());
+    std::unique_ptr<ToolWindow> second = shownTool(*tools::findTool(u"固定背景代码"), services);
+    ASSERT_TRUE(waitUntil([&] { return preview.followed() == second.get(); }));
+    for (QLineEdit* box : second->findChildren<QLineEdit*>())
+        if (box->isVisible() && !box->isReadOnly())
+            ASSERT_TRUE(second->enter(box->objectName(), QString(), &error));
+    ASSERT_TRUE(settle(preview));
+    ASSERT_EQ(int(preview.result().kind), int(PreviewResult::Kind::Refused));
+    EXPECT_EQ(preview.lastSnippet(), QString());
+}
+
 TEST(LivePreview, SaysWhenThereIsNothingToShow) {
     LoopbackTemplates services;
     {
@@ -239,9 +279,9 @@ TEST(LivePreview, StatusLineSaysWhatTheSnippetCheckFinds) {
     const struct {
         const char* what;
         QString html;
-        QString said; // empty: nothing to say
+        QString said;
     } cases[] = {
-        {"clean", u"<p>好</p>"_qs, QString()},
+        {"clean", u"<p>好</p>"_qs, u"代码检查：没有发现问题"_qs},
         {"a hint only", u"<p>a</br>b</p>"_qs,
          u"代码检查：1 个提示。第 1 行：</br> 不是换行的写法：浏览器把它当成 <br>，店铺编辑器却可能删掉它，写成 <br>。"_qs},
         {"an error after a hint", u"<p>a</br>b</p>\n<script>go()</script>"_qs,
@@ -313,6 +353,42 @@ TEST(LivePreviewWindow, RedrawsAfterThePauseKeepsThePictureOnARefusalAndHasNoPag
     EXPECT_TRUE(waitUntil([&] { return !window->hasPage(); }));
     window->close();
     EXPECT_TRUE(waitUntil([&] { return guard.isNull(); }));
+}
+
+// A finding names tags: the status line shows them as written, on one line however long, with the whole
+// text in its tooltip; only errors and refusals are red.
+TEST(LivePreviewWindow, StatusLineIsOnePlainLineAndRedOnlyForErrors) {
+    web::setEngineEnabled(false);
+    const auto engineBack = qScopeGuard([] { web::setEngineEnabled(true); });
+    LoopbackTemplates services;
+    std::unique_ptr<ToolWindow> tool = shownTool(*tools::findTool(u"代码预览器"), services);
+    preview::LivePreviewWindow window(services);
+    window.show();
+    auto* status = window.findChild<QLabel*>(u"状态标签"_qs);
+    const int oneLine = status->height();
+    QString error;
+    ASSERT_TRUE(tool->enter(preview::CodePreview::kBox, u"<div><p>"_qs + QString(300, u'长') + u"</p>"_qs, &error));
+    ASSERT_TRUE(settle(window.preview()));
+    EXPECT_TRUE(window.statusText().contains(u"<div> 没有结束标签"_qs)) << window.statusText().toStdString();
+    EXPECT_TRUE(window.statusAlarms());
+    EXPECT_EQ(status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(status->toolTip(), window.statusText());
+    window.resize(500, window.height()); // narrower than the text
+    EXPECT_NE(status->text(), window.statusText());
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+    EXPECT_EQ(status->height(), oneLine);
+
+    ASSERT_TRUE(tool->enter(preview::CodePreview::kBox, u"<p>a</br>b</p>"_qs, &error));
+    ASSERT_TRUE(settle(window.preview()));
+    EXPECT_TRUE(window.statusText().startsWith(u"代码检查：1 个提示"_qs));
+    EXPECT_FALSE(window.statusAlarms());
+    ASSERT_TRUE(tool->enter(preview::CodePreview::kBox, u"<p>好</p>"_qs, &error));
+    ASSERT_TRUE(settle(window.preview()));
+    EXPECT_EQ(window.statusText(), u"代码检查：没有发现问题"_qs);
+    EXPECT_FALSE(window.statusAlarms());
+    ASSERT_TRUE(tool->enter(preview::CodePreview::kBox, QString(), &error));
+    ASSERT_TRUE(settle(window.preview()));
+    EXPECT_TRUE(window.statusAlarms()); // the tool's own refusal
 }
 
 TEST(PreviewCommand, WritesAPictureOfThePageAndRefusesAsGenerateDoes) {

@@ -1,5 +1,6 @@
 // The preview page in a real engine (offscreen), driven directly: the widget script plays the shop's
 // widgets from the snippet's own settings, the seller's scripts do not run, links never take the page away.
+#include "common/LoopbackServer.h"
 #include "framework/Gbk.h"
 #include "preview/live/PreviewDocument.h"
 #include "preview/live/PreviewPage.h"
@@ -9,7 +10,12 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QMutex>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 using namespace vorlik;
@@ -161,6 +167,93 @@ TEST_F(PreviewPageTest, LinksOpenInTheBrowserAndNeverTakeThePageAway) {
     EXPECT_EQ(opened, QStringList({u"https://item.taobao.com/item.htm?id=1"_qs, u"https://shop.taobao.com/"_qs}));
     EXPECT_EQ(page->url(), shown);
     EXPECT_EQ(js(*page, u"!!document.getElementById('a')"_qs).toBool(), true);
+}
+
+// Every address the engine is asked for by any page of the profile.
+class RequestRecorder : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QMutexLocker lock(&mutex);
+        asked.append(info.requestUrl());
+    }
+    QList<QUrl> requests() {
+        const QMutexLocker lock(&mutex);
+        return asked;
+    }
+    QMutex mutex;
+    QList<QUrl> asked;
+};
+
+// The page is shown under an address that needs no look-up: nothing it asks for, its icon or a relative
+// address of the snippet, sends a query to a name server (and the page's own origin is refused at once).
+TEST_F(PreviewPageTest, AsksNothingOfItsOwnAddressAndNeedsNoNameLookedUp) {
+    EXPECT_FALSE(QHostAddress(preview::previewBaseUrl().host()).isNull()) << "the page's host is a name";
+    RequestRecorder recorder;
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&recorder);
+    ASSERT_NO_FATAL_FAILURE(show(u"<p>hello</p><img src=\"broken.png\"><img src=\"/also.png\">"_qs));
+    // What the page would ask has been asked by the time a script has run after its load.
+    js(*page, u"document.images.length"_qs);
+    QTest::qWait(200);
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
+    for (const QUrl& url : recorder.requests())
+        EXPECT_TRUE(url.host().isEmpty() || !QHostAddress(url.host()).isNull()) << url.toString().toStdString();
+}
+
+// A seller scrolled down to the fifth slide: the next redraw leaves the page there, drawn as it is or smaller.
+TEST_F(PreviewPageTest, ARedrawKeepsTheScrollPosition) {
+    const QString tall = u"<div style=\"height:4000px;background:#eee\">长</div>"_qs;
+    for (double zoom : {1.0, 0.5}) {
+        SCOPED_TRACE(zoom);
+        page->setZoomFactor(zoom);
+        ASSERT_NO_FATAL_FAILURE(show(tall));
+        js(*page, u"window.scrollTo(0, 900); 0"_qs);
+        ASSERT_TRUE(waitUntil([&] { return js(*page, u"window.scrollY"_qs).toInt() == 900; }));
+        ASSERT_TRUE(waitUntil([&] { return page->scrollPosition().y() > 0; }));
+        ASSERT_NO_FATAL_FAILURE(show(tall + u"<p>改过</p>"_qs));
+        EXPECT_TRUE(waitUntil([&] { return std::abs(js(*page, u"window.scrollY"_qs).toInt() - 900) <= 1; }, 10000))
+            << js(*page, u"window.scrollY"_qs).toInt();
+        js(*page, u"window.scrollTo(0, 0); 0"_qs);
+        ASSERT_TRUE(waitUntil([&] { return page->scrollPosition().y() == 0; }));
+    }
+}
+
+// A picture on a server that never answers is drawn as missing once the page has waited its bound for it.
+TEST(DrawDocument, APictureThatNeverComesIsDrawnMissing) {
+    vorlik::testing::LoopbackServer silent;
+    silent.setSilent(true);
+    const QString snippet = u"<div style=\"height:200px;background:#123456\"><img src=\""_qs + silent.base() +
+                            u"/banner.jpg\" width=\"300\" height=\"100\"></div>"_qs;
+    QImage picture;
+    QString error;
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(preview::drawDocument(preview::previewDocument(snippet, 950), preview::previewBaseUrl(), 1010, &picture,
+                                      &error))
+        << error.toStdString();
+    EXPECT_GT(silent.silentConnections(), 0);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_LT(took.elapsed(), 25000); // the engine's own wait (30 s) did not hold it
+}
+
+// A refresh would take the page away: it is left out, and the page is drawn.
+TEST(DrawDocument, DropsARefreshAndSaysHowTallAPageWasThatItCut) {
+    EXPECT_EQ(preview::withoutRefresh(u"<p>a</p><META HTTP-EQUIV='Refresh' content=\"0;url=https://x.example/\"><p>b</p>"_qs),
+              u"<p>a</p><p>b</p>"_qs);
+    EXPECT_EQ(preview::withoutRefresh(u"<meta charset=\"gbk\"><meta name=\"refresh\">"_qs),
+              u"<meta charset=\"gbk\"><meta name=\"refresh\">"_qs);
+    QImage picture;
+    QString error;
+    int height = 0;
+    ASSERT_TRUE(preview::drawDocument(
+        preview::previewDocument(u"<meta http-equiv=\"refresh\" content=\"0;url=https://x.example/\"><p>刷新</p>"_qs, 950),
+        preview::previewBaseUrl(), 1010, &picture, &error, &height))
+        << error.toStdString();
+    EXPECT_EQ(picture.height(), height);
+    ASSERT_TRUE(preview::drawDocument(preview::previewDocument(u"<div style=\"height:30000px\"></div>"_qs, 950),
+                                      preview::previewBaseUrl(), 1010, &picture, &error, &height))
+        << error.toStdString();
+    EXPECT_GT(height, 30000);
+    EXPECT_EQ(picture.height(), preview::kMaxDrawnHeight);
 }
 
 } // namespace
