@@ -414,6 +414,14 @@ TEST(PreviewCommand, WritesAPictureOfThePageAndRefusesAsGenerateDoes) {
         snippetDrawn = picture.pixelColor(960, y) == QColor(0x12, 0x34, 0x56);
     EXPECT_TRUE(snippetDrawn);
 
+    // A page taller than a picture can be is cut, and said so.
+    err.clear();
+    ASSERT_EQ(run({u"preview"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1920"_qs, u"高度编辑框2=600"_qs,
+                   u"全屏代码内容编辑框=<div style=\"height:30000px\">x</div>"_qs, u"--png"_qs, png},
+                  &err),
+              cli::kOk);
+    EXPECT_TRUE(QString::fromUtf8(err).contains(u"px tall; the picture shows its first 20000 px"_qs)) << err.toStdString();
+
     err.clear();
     EXPECT_EQ(run({u"preview"_qs, u"通用全屏代码"_qs, u"宽度编辑框1=1920"_qs, u"--png"_qs, dir.filePath(u"no.png"_qs)}, &err),
               cli::kRefused);
