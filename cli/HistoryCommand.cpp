@@ -8,6 +8,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryWindow.h"
 #include "history/ToolPatterns.h"
+#include "tools/ToolTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,6 +65,17 @@ int historyCommandRun(Invocation& inv) {
             return o.usage(u"--limit takes a number, got "_qs + inv.value(u"--limit"_qs));
     }
     history::Store store(history::Store::defaultPath());
+    // A name no tool has (a tool renamed since may still have entries): said, with the nearest names.
+    if (!tool.isEmpty() && !tools::findTool(tool)) {
+        const QStringList kept = store.tools();
+        if (!kept.contains(tool)) {
+            QStringList names = kept;
+            for (const tools::ToolEntry& e : tools::toolTable())
+                if (e.factory && !names.contains(e.caption.toString()))
+                    names.append(e.caption.toString());
+            return unknownName(o, u"unknown tool"_qs, tool, names, u"`vorlik-cli list` prints the tools."_qs);
+        }
+    }
     const QList<history::Row> rows = store.list(tool, {}, limit);
     if (!store.problem().isEmpty())
         return o.refuse(store.problem());

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/Files.h"
 #include "cli/HistoryCommand.h"
+#include "history/HistoryStore.h"
 #include "history/Restore.h"
 #include "history/ToolPatterns.h"
 
@@ -39,12 +40,20 @@ int restore(Invocation& inv) {
     if (inv.words.size() > 1)
         return o.usage(u"restore takes one file (or - for standard input)"_qs);
     QString snippet, error;
-    if (const int status = readText(inv.words.value(0, kStandardInput), o, &snippet); status != kOk)
+    const QString path = inv.words.value(0, kStandardInput);
+    if (const int status = readText(path, o, &snippet); status != kOk)
         return status;
+    if (snippet.isEmpty())
+        return o.usage(path == kStandardInput ? u"standard input was empty"_qs : path + u" was empty"_qs);
     const history::Restorer restorer = history::restorerForTools(inv.services);
-    const std::optional<history::Restored> r = restorer.restore(snippet, &error);
+    std::optional<history::Restored> r = restorer.restore(snippet, &error);
     if (!r)
         return o.refuse(error);
+    // A value edited in one of two places: the history knows which reading is the edit.
+    history::Store store(history::Store::defaultPath());
+    history::resolveTies(*r, store);
+    for (const QString& note : r->notes)
+        o.err(note);
     if (inv.has(u"--json"_qs)) {
         o.outJson(QJsonObject{{u"tool"_qs, r->tool}, {u"button"_qs, r->button}, {u"values"_qs, valuesJson(r->values)}});
         return kOk;

@@ -425,6 +425,21 @@ std::optional<Entry> Store::get(qint64 id) {
     return entry;
 }
 
+QList<QList<Value>> Store::recentValues(const QString& tool, int limit) {
+    QList<QList<Value>> values;
+    run(Access::Read, [&](const QSqlDatabase& db) {
+        values.clear();
+        QSqlQuery q = prepare(db, QStringLiteral("SELECT vals FROM entries WHERE tool = ? ORDER BY id DESC LIMIT ?"));
+        q.addBindValue(tool);
+        q.addBindValue(limit);
+        q.setForwardOnly(true);
+        exec(q);
+        while (q.next())
+            values.append(decodeValues(q.value(0).toString()));
+    });
+    return values;
+}
+
 QStringList Store::tools() {
     QStringList names;
     run(Access::Read, [&](const QSqlDatabase& db) {

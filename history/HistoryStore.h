@@ -17,6 +17,7 @@ struct Value {
     QString name;
     QString kind; // "text", "check", "radio", "combo" or "label"
     QString value;
+    friend bool operator==(const Value&, const Value&) = default;
 };
 
 struct Entry {
@@ -74,6 +75,8 @@ public:
     // (letter case folded for A–Z); limit < 0 means all.
     QList<Row> list(const QString& tool = {}, const QString& text = {}, int limit = -1);
     std::optional<Entry> get(qint64 id);
+    // The values of a tool's newest entries, newest first.
+    QList<QList<Value>> recentValues(const QString& tool, int limit);
     QStringList tools();
     bool remove(qint64 id);
     bool clear();

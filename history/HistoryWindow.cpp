@@ -208,18 +208,25 @@ void HistoryWindow::editSelected() {
 }
 
 void HistoryWindow::deleteSelected() {
-    if (const qint64 id = selectedId()) {
-        m_store.remove(id);
-        refresh();
-    }
+    const qint64 id = selectedId();
+    if (!id)
+        return;
+    const Message ask{QStringLiteral("确定要删除选中的这条代码历史吗？删除后无法恢复。"), QStringLiteral("删除这条代码历史？"),
+                      MessageIcon::Question};
+    if (platform::showMessage(this, ask, platform::Buttons::OkCancel) != platform::Answer::Ok)
+        return;
+    m_store.remove(id);
+    sayProblem(); // before the list is read again, which sets the store's problem anew
+    refresh();
 }
 
 void HistoryWindow::clearAll() {
-    const Message ask{QStringLiteral("确定要清空全部代码历史吗？清空后无法恢复。"), QStringLiteral("信息："),
+    const Message ask{QStringLiteral("确定要清空全部代码历史吗？清空后无法恢复。"), QStringLiteral("清空全部代码历史？"),
                       MessageIcon::Question};
     if (platform::showMessage(this, ask, platform::Buttons::OkCancel) != platform::Answer::Ok)
         return;
     m_store.clear();
+    sayProblem();
     refresh();
 }
 
@@ -237,9 +244,11 @@ void HistoryWindow::restorePasted() {
     button->setEnabled(false);
     button->setText(QStringLiteral("正在读取模板…"));
     QPointer<HistoryWindow> self(this);
-    m_restore(snippet, [self](const std::optional<history::Restored>& restored, const QString& error) {
+    m_restore(snippet, [self](std::optional<history::Restored> restored, const QString& error) {
         if (!self)
             return;
+        if (restored)
+            resolveTies(*restored, self->m_store);
         self->ui->还原按钮->setEnabled(true);
         self->ui->还原按钮->setText(QStringLiteral("还原到工具"));
         if (!restored) {
@@ -253,6 +262,9 @@ void HistoryWindow::restorePasted() {
         if (!problems.isEmpty())
             platform::showMessage(window, Message{QStringLiteral("有些内容没能填回：\n") + problems.join(u'\n'),
                                                   QStringLiteral("信息："), MessageIcon::Warning});
+        if (!restored->notes.isEmpty())
+            platform::showMessage(window, Message{restored->notes.join(u'\n'), QStringLiteral("信息："),
+                                                  MessageIcon::Information});
     });
 }
 

@@ -67,6 +67,9 @@ bool numberChanged(const QString& x, const QString& y) {
     return true;
 }
 
+// Template text this long at the start of a snippet says whose it is.
+constexpr qsizetype kTellingPrefix = 12;
+
 using Piece = Pattern::Piece;
 using Kind = Piece::Kind;
 
@@ -316,29 +319,146 @@ QList<QList<Value>> variants(const FormState& initial) {
     return result;
 }
 
+
+// Follows the template's markup far enough to know what a value placed in it may hold.
+class MarkupScan {
+public:
+    using Place = Pattern::Place;
+    void feed(const QString& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            switch (m_place.kind) {
+            case Place::Kind::Text:
+                if (c == u'<' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'/')) {
+                    m_place.kind = Place::Kind::Tag;
+                    m_closing = text[i + 1] == u'/';
+                    m_name.clear();
+                    m_naming = true;
+                    i += m_closing ? 1 : 0;
+                }
+                break;
+            case Place::Kind::Tag:
+                if (m_naming && (c.isLetterOrNumber() || c == u'-')) {
+                    m_name += c.toLower();
+                    break;
+                }
+                m_naming = false;
+                if (c == u'"' || c == u'\'') {
+                    m_place.kind = Place::Kind::Attribute;
+                    m_place.quote = c;
+                } else if (c == u'>') {
+                    endTag(i > 0 && text[i - 1] == u'/');
+                }
+                break;
+            case Place::Kind::Attribute:
+                if (c == m_place.quote)
+                    m_place.kind = Place::Kind::Tag;
+                break;
+            case Place::Kind::Raw:
+                if (QStringView(text).mid(i).startsWith(m_place.rawEnd, Qt::CaseInsensitive)) {
+                    m_place.kind = Place::Kind::Tag;
+                    m_closing = true;
+                    m_naming = false;
+                    m_name = m_place.rawEnd.mid(2);
+                    i += m_place.rawEnd.size() - 1;
+                }
+                break;
+            }
+        }
+    }
+    const Place& place() const { return m_place; }
+
+private:
+    void endTag(bool selfClosed) {
+        static const QStringList kVoid = {u"area"_qs, u"base"_qs, u"br"_qs,   u"col"_qs,   u"embed"_qs,
+                                          u"hr"_qs,   u"img"_qs,  u"input"_qs, u"link"_qs, u"meta"_qs,
+                                          u"param"_qs, u"source"_qs, u"track"_qs, u"wbr"_qs};
+        m_place.kind = Place::Kind::Text;
+        if (m_closing) {
+            const qsizetype at = m_place.open.lastIndexOf(m_name);
+            if (at >= 0)
+                m_place.open.resize(at);
+        } else if (m_name == u"script" || m_name == u"style") {
+            m_place.kind = Place::Kind::Raw;
+            m_place.rawEnd = u"</"_qs + m_name;
+        } else if (!selfClosed && !kVoid.contains(m_name) && !m_name.isEmpty()) {
+            m_place.open.append(m_name);
+        }
+    }
+
+    Place m_place;
+    QString m_name;
+    bool m_closing = false, m_naming = false;
+};
+
+// Whether `value` can stand at `place`: nothing that ends the attribute or tag it is in, and in text no tag
+// that closes one of the template's own elements (what a second snippet after the first brings).
+bool fitsPlace(const QString& value, const Pattern::Place& place) {
+    using K = Pattern::Place::Kind;
+    switch (place.kind) {
+    case K::Attribute:
+        return !value.contains(place.quote) && !value.contains(u'<') && !value.contains(u'>');
+    case K::Tag:
+        return !value.contains(u'<') && !value.contains(u'>');
+    case K::Raw:
+        return !value.contains(place.rawEnd, Qt::CaseInsensitive);
+    case K::Text:
+        break;
+    }
+    if (place.open.isEmpty() || !value.contains(u"</"_qs))
+        return true;
+    QStringList own; // the elements the value opens itself
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9-]*)"));
+    for (auto it = tag.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString name = m.captured(2).toLower();
+        if (m.capturedLength(1) == 0) {
+            own.append(name);
+            continue;
+        }
+        const qsizetype at = own.lastIndexOf(name);
+        if (at >= 0)
+            own.resize(at);
+        else if (place.open.contains(name))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Pattern::compile() {
     QString source = QStringLiteral("\\A");
     m_captures.clear();
+    m_places.clear();
     m_prefix.clear();
     m_literals.clear();
+    MarkupScan scan;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
         switch (p.kind) {
-        case Kind::Literal:
+        case Kind::Literal: {
+            QString text = lf(p.text);
+            // The blank space the template ends with may be lost or doubled on the way: `\s*\z` takes it.
+            if (i == pieces.size() - 1)
+                while (!text.isEmpty() && text.back().isSpace())
+                    text.chop(1);
             if (i == 0)
-                m_prefix = lf(p.text);
-            m_literals.append(lf(p.text));
-            source += QRegularExpression::escape(lf(p.text));
+                m_prefix = text;
+            m_literals.append(text);
+            source += QRegularExpression::escape(text);
+            scan.feed(text);
             break;
+        }
         case Kind::Value:
             source += QStringLiteral("(.*?)");
             m_captures.append(p.text);
+            m_places.append(scan.place());
             break;
         case Kind::Number:
             source += QStringLiteral("(-?[0-9]+(?:\\.[0-9]+)?)");
             m_captures.append(p.text);
+            m_places.append(scan.place());
             break;
         case Kind::Word:
             source += QStringLiteral("[\\w.\\-]*?");
@@ -348,10 +468,11 @@ bool Pattern::compile() {
             break;
         }
     }
-    source += QStringLiteral("\\z");
+    const auto options = QRegularExpression::DotMatchesEverythingOption | QRegularExpression::UseUnicodePropertiesOption;
+    m_one = QRegularExpression(source.mid(2), options);
+    source += QStringLiteral("\\s*\\z");
     m_source = source;
-    m_expression = QRegularExpression(source, QRegularExpression::DotMatchesEverythingOption |
-                                                  QRegularExpression::UseUnicodePropertiesOption);
+    m_expression = QRegularExpression(source, options);
     m_expression.optimize();
     return m_expression.isValid();
 }
@@ -364,9 +485,45 @@ int Pattern::literalLength() const {
     return n;
 }
 
-std::optional<Restored> Pattern::match(const QString& snippet) const {
+bool Pattern::fits(const QStringList& values) const {
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (!fitsPlace(values[i], m_places[i]))
+            return false;
+    return true;
+}
+
+QList<Pattern::Capture> Pattern::captures(const QString& snippet) const {
+    QList<Capture> found;
+    const QRegularExpressionMatch m = m_expression.match(snippet);
+    if (m.hasMatch())
+        for (qsizetype i = 0; i < m_captures.size(); ++i)
+            found.append({m_captures[i], m.capturedStart(int(i) + 1), m.capturedLength(int(i) + 1)});
+    return found;
+}
+
+qsizetype Pattern::endOfOne(const QString& text, qsizetype from) const {
+    if (!QStringView(text).mid(from).startsWith(m_prefix))
+        return -1;
+    const QRegularExpressionMatch m =
+        m_one.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch())
+        return -1;
+    QStringList values;
+    for (qsizetype i = 0; i < m_captures.size(); ++i)
+        values.append(m.captured(int(i) + 1));
+    return fits(values) ? m.capturedEnd() : -1;
+}
+
+std::optional<Restored> Pattern::match(const QString& snippet, bool* spanned) const {
     if (!snippet.startsWith(m_prefix))
         return std::nullopt;
+    // The start of this template once more: a second snippet of the same tool pasted after the first (the
+    // expression would only match by taking it into a value, at a cost that grows with every copy).
+    if (m_prefix.size() >= kTellingPrefix && snippet.indexOf(m_prefix, 1) > 0) {
+        if (spanned)
+            *spanned = true;
+        return std::nullopt;
+    }
     // Every piece of template text in its order, found by plain search before the expression runs: most
     // patterns of a tool with many choices fail here, without the expression's backtracking.
     qsizetype from = 0;
@@ -379,22 +536,36 @@ std::optional<Restored> Pattern::match(const QString& snippet) const {
     const QRegularExpressionMatch m = m_expression.match(snippet);
     if (!m.hasMatch())
         return std::nullopt;
+    QStringList values;
+    for (qsizetype i = 0; i < m_captures.size(); ++i)
+        values.append(m.captured(int(i) + 1));
+    if (!fits(values)) {
+        if (spanned)
+            *spanned = true;
+        return std::nullopt;
+    }
     // A value that shows in several places and was edited by hand in one of them: the edit is what
-    // differs from the others, so the least frequent reading wins.
+    // differs from the others, so the least frequent reading wins; where none is rarer than the others
+    // (two places, one edited), the history says which is the edit.
     QStringList order;
     QHash<QString, QStringList> readings;
     for (qsizetype i = 0; i < m_captures.size(); ++i) {
         if (!readings.contains(m_captures[i]))
             order.append(m_captures[i]);
-        readings[m_captures[i]].append(m.captured(int(i) + 1));
+        readings[m_captures[i]].append(values[i]);
     }
-    Restored r{tool, button, choices};
+    Restored r{tool, button, choices, {}};
     for (const QString& name : order) {
         const QStringList& seen = readings[name];
         QString best = seen.first();
         for (const QString& s : seen)
             if (seen.count(s) < seen.count(best))
                 best = s;
+        bool tie = false;
+        for (const QString& s : seen)
+            tie = tie || (s != best && seen.count(s) == seen.count(best));
+        if (tie)
+            r.ties.insert(name, seen);
         r.values.append({name, QStringLiteral("text"), best});
     }
     return r;
@@ -404,35 +575,147 @@ void Restorer::add(Pattern pattern) {
     m_patterns.append(std::move(pattern));
 }
 
+namespace {
+
+QString lineAndColumn(const QString& text, qsizetype at) {
+    const qsizetype line = text.left(at).count(u'\n') + 1;
+    const qsizetype column = at - (at > 0 ? text.lastIndexOf(u'\n', at - 1) + 1 : 0) + 1;
+    return QStringLiteral("第 %1 行第 %2 列").arg(line).arg(column);
+}
+
+struct Start {
+    qsizetype at = -1;
+    const Pattern* pattern = nullptr;
+};
+
+// The first place at or after `from` where a snippet of a known template starts.
+Start firstStart(const QList<Pattern>& patterns, const QString& text, qsizetype from) {
+    Start first;
+    for (const Pattern& p : patterns) {
+        if (p.prefix().size() < kTellingPrefix)
+            continue;
+        const qsizetype at = text.indexOf(p.prefix(), from);
+        if (at >= 0 && (first.at < 0 || at < first.at ||
+                        (at == first.at && p.literalLength() > first.pattern->literalLength())))
+            first = {at, &p};
+    }
+    return first;
+}
+
+} // namespace
+
 std::optional<Restored> Restorer::restore(const QString& snippet, QString* error) const {
-    QString text = lf(snippet);
+    const QString text = lf(snippet);
     if (text.trimmed().isEmpty()) {
         *error = QStringLiteral("请先粘贴要还原的代码");
         return std::nullopt;
     }
-    // A pasted snippet often gains or loses a line break at its end.
+    // A pasted snippet often gains or loses a line break at its start or end.
     QString trimmed = text;
     while (!trimmed.isEmpty() && trimmed.back().isSpace())
         trimmed.chop(1);
+    qsizetype start = 0;
+    while (start < trimmed.size() && trimmed[start].isSpace())
+        ++start;
+    // Blank space after the snippet is matched by the patterns themselves.
+    QStringList readings{text};
+    if (start > 0)
+        readings.append(text.mid(start));
     const Pattern* best = nullptr;
     std::optional<Restored> found;
     for (const Pattern& p : m_patterns) {
         if (best && p.literalLength() <= best->literalLength())
             continue;
-        std::optional<Restored> r = p.match(text);
-        if (!r && trimmed != text)
-            r = p.match(trimmed);
+        std::optional<Restored> r;
+        for (qsizetype i = 0; !r && i < readings.size(); ++i)
+            r = p.match(readings[i]);
         if (r) {
             best = &p;
             found = std::move(r);
         }
     }
-    if (!found) {
-        *error = QStringLiteral("这段代码与本软件的任何模板都对不上，无法还原。");
-        if (!m_incomplete.isEmpty())
-            *error += u'\n' + m_incomplete;
+    if (found)
+        return found;
+
+    // Said where it is: a second snippet after the first, or text before or after the one snippet.
+    const Start first = firstStart(m_patterns, trimmed, start);
+    const QString tool = first.pattern ? first.pattern->tool : QString();
+    if (first.at > start) {
+        *error = QStringLiteral("代码前后还有别的内容：%1之前的内容不是“%2”生成的代码。请只粘贴本软件生成的那一段代码。")
+                     .arg(lineAndColumn(trimmed, first.at), tool);
+        return std::nullopt;
     }
-    return found;
+    if (first.at == start) {
+        const Start second = firstStart(m_patterns, trimmed, start + first.pattern->prefix().size());
+        if (second.at >= 0) {
+            *error = QStringLiteral("这里有不止一段代码：第二段（“%1”的代码）从%2开始。请一次只粘贴一段代码。")
+                         .arg(second.pattern->tool, lineAndColumn(trimmed, second.at));
+            return std::nullopt;
+        }
+        // One snippet and something else after it: where the snippet ends.
+        qsizetype end = -1;
+        for (const Pattern& p : m_patterns)
+            if (p.prefix() == first.pattern->prefix())
+                if (const qsizetype e = p.endOfOne(trimmed, start); e > end)
+                    end = e;
+        if (end > start && end < trimmed.size()) {
+            while (trimmed[end].isSpace())
+                ++end;
+            *error = QStringLiteral("代码前后还有别的内容：从%1起的内容不是“%2”生成的代码。请只粘贴本软件生成的那一段代码。")
+                         .arg(lineAndColumn(trimmed, end), tool);
+            return std::nullopt;
+        }
+    }
+    *error = QStringLiteral("这段代码与本软件的任何模板都对不上，无法还原。");
+    if (!m_incomplete.isEmpty())
+        *error += u'\n' + m_incomplete;
+    return std::nullopt;
+}
+
+void resolveTies(Restored& restored, Store& store) {
+    if (restored.ties.isEmpty())
+        return;
+    // The kept entry of the same tool whose values are most like what was read: its value is the one the
+    // seller did not edit.
+    const QList<QList<Value>> kept = store.recentValues(restored.tool, 500);
+    const QList<Value>* nearest = nullptr;
+    int nearestScore = -1;
+    for (const QList<Value>& values : kept) {
+        int score = 0;
+        for (const Value& r : restored.values)
+            for (const Value& v : values)
+                if (v.name == r.name && v.value == r.value && !restored.ties.contains(r.name))
+                    ++score;
+        if (score > nearestScore) {
+            nearest = &values;
+            nearestScore = score;
+        }
+    }
+    for (Value& r : restored.values) {
+        const auto tie = restored.ties.constFind(r.name);
+        if (tie == restored.ties.cend())
+            continue;
+        bool settled = false;
+        for (const Value& v : nearest ? *nearest : QList<Value>()) {
+            if (v.name != r.name || !tie->contains(v.value))
+                continue;
+            for (const QString& reading : *tie)
+                if (reading != v.value) {
+                    r.value = reading;
+                    settled = true;
+                    break;
+                }
+        }
+        if (!settled) {
+            QStringList shown;
+            for (const QString& reading : *tie)
+                if (!shown.contains(reading))
+                    shown.append(reading);
+            restored.notes.append(QStringLiteral("“%1”在代码里有几处，写的不一样（%2），已填入“%3”，请核对。")
+                                      .arg(r.name, shown.join(u"、"_qs), r.value));
+        }
+    }
+    restored.ties.clear();
 }
 
 QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {

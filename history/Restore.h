@@ -4,6 +4,7 @@
 #include "framework/Outcome.h"
 #include "history/HistoryStore.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,17 @@ struct Restored {
     QString tool;
     QString button;
     QList<Value> values;
+    // Values that show in several places with different texts and no reading that stands out (two places,
+    // one edited): every reading in the snippet's order. `resolveTies` asks the history which one is the edit.
+    QHash<QString, QStringList> ties;
+    // What the seller should look at (a value read two ways that the history could not settle).
+    QStringList notes;
 };
+
+// Where an edited value shows in two places and only one was edited, the one the history does not hold for
+// the entry nearest to what was read is the edit: it is entered instead of the first reading. Ties the
+// history cannot settle keep the first reading and leave a note.
+void resolveTies(Restored& restored, Store& store);
 
 // One template of one tool as a pattern: the template's own text is matched as it stands, each place
 // where a typed value went in is a capture that gives that control's value back, and each place where
@@ -35,14 +46,37 @@ struct Pattern {
 
     // Builds the regular expression; false when the pieces give none (two captures side by side).
     bool compile();
-    // The values read from `snippet` (line breaks as LF), or nothing when it does not match.
-    std::optional<Restored> match(const QString& snippet) const;
+    // The values read from `snippet` (line breaks as LF), or nothing when it does not match. A match whose
+    // values hold markup their place in the template never takes (a quote that would end the attribute, a
+    // tag that closes the template's own element: a second snippet pasted after the first) sets `spanned`.
+    std::optional<Restored> match(const QString& snippet, bool* spanned = nullptr) const;
+    // Where each value stands in a snippet this pattern matches: (control, start, length), in order.
+    struct Capture {
+        QString control;
+        qsizetype at, length;
+    };
+    QList<Capture> captures(const QString& snippet) const;
+    // Where one snippet of this pattern that starts at `from` ends, or -1 when none starts there.
+    qsizetype endOfOne(const QString& text, qsizetype from) const;
+    // The template text every snippet of this pattern starts with.
+    const QString& prefix() const { return m_prefix; }
     // How many characters of the template the pattern holds: the more, the surer a match.
     int literalLength() const;
     const QString& expression() const { return m_source; }
 
+    // What the template around a value is at its place: what markup the value may hold.
+    struct Place {
+        enum class Kind { Text, Tag, Attribute, Raw } kind = Kind::Text;
+        QChar quote;       // the attribute's quote
+        QString rawEnd;    // "</script" or "</style"
+        QStringList open;  // the template's elements open around it, outermost first
+    };
+
 private:
+    bool fits(const QStringList& values) const;
     QRegularExpression m_expression;
+    QRegularExpression m_one;   // the same without the end anchor: one snippet and what follows
+    QList<Place> m_places;      // per capture group
     QStringList m_captures; // per capture group: the control, or empty for a computed value
     QString m_prefix;       // the literal text every matching snippet starts with
     QStringList m_literals; // the template's text between the captures, in order

@@ -284,6 +284,23 @@ TEST(HistoryStore, AFullOrReadOnlyDiskStillListsAndSaysWhyNothingIsKept) {
     }
 }
 
+TEST(HistoryStore, RestoreOnEmptyInputSaysSo) {
+    QTemporaryDir dir;
+    QFile empty(dir.filePath(u"empty.html"_qs));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QString& source : {u"-"_qs, empty.fileName()}) {
+        QProcess cli;
+        cli.setStandardInputFile(QProcess::nullDevice());
+        cli.start(QString::fromUtf8(VORLIK_CLI), {u"restore"_qs, source});
+        ASSERT_TRUE(cli.waitForFinished(60000));
+        EXPECT_EQ(cli.exitCode(), 2);
+        const QString said = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_TRUE(said.contains(source == u"-" ? u"standard input was empty"_qs : empty.fileName() + u" was empty"_qs))
+            << said.toStdString();
+    }
+}
+
 // A writer killed in the middle of its writes leaves a sound file holding every entry it had committed.
 TEST(HistoryStore, AWriterKilledMidWriteLosesNothingCommitted) {
     QTemporaryDir dir;

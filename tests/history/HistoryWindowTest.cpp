@@ -149,14 +149,24 @@ TEST_F(HistoryTest, TheWindowFiltersDeletesAndClearsOnlyWhenConfirmed) {
 
     ui.历史列表框->selectRow(0); // newest first
     EXPECT_EQ(ui.代码显示框->toPlainText(), u"<div>全屏二</div>"_qs);
+    // Deleting asks first, under a caption that says what it asks.
+    messages.answers = {platform::Answer::Cancel};
+    ui.删除按钮->click();
+    EXPECT_EQ(rows(), 3);
+    ASSERT_EQ(messages.buttons.size(), 1);
+    EXPECT_EQ(messages.buttons.last(), platform::Buttons::OkCancel);
+    EXPECT_EQ(messages.messages.last().caption, u"删除这条代码历史？"_qs);
     ui.删除按钮->click();
     EXPECT_EQ(rows(), 2);
     EXPECT_FALSE(ui.删除按钮->isEnabled()); // nothing selected any more
 
     messages.answers = {platform::Answer::Cancel};
+    messages.messages.clear();
+    messages.buttons.clear();
     ui.清空按钮->click();
     ASSERT_EQ(messages.buttons.size(), 1);
     EXPECT_EQ(messages.buttons.last(), platform::Buttons::OkCancel);
+    EXPECT_EQ(messages.messages.last().caption, u"清空全部代码历史？"_qs);
     EXPECT_EQ(rows(), 2);
     ui.清空按钮->click();
     EXPECT_EQ(rows(), 0);
@@ -220,6 +230,11 @@ TEST_F(HistoryTest, CommandLineRemembersListsShowsAndRestores) {
     }
     err.clear();
     EXPECT_EQ(cli({u"history"_qs, u"show"_qs, u"999"_qs}, &out, &err), cli::kRefused);
+    // A tool name no tool has: said, with the nearest names.
+    err.clear();
+    EXPECT_EQ(cli({u"history"_qs, u"--tool"_qs, u"通用全屏"_qs}, &out, &err), cli::kUsage);
+    EXPECT_TRUE(QString::fromUtf8(err).contains(u"unknown tool: 通用全屏"_qs)) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(u"是不是：通用全屏代码"_qs)) << err.toStdString();
 
     // restore prints the tool and NAME=VALUE lines that give the snippet back.
     QFile file(dir.filePath(u"pasted.html"_qs));
@@ -294,6 +309,56 @@ TEST_F(HistoryTest, TheRestoreBoxRefusesWhatMatchesNothingAndLearnsAgainAfterAFa
     EXPECT_EQ(form.text(u"海报链接编辑框4"_qs), u"https://shop.example.com/4"_qs);
     EXPECT_EQ(form.text(u"轮播宽度编辑框"_qs), u"950"_qs);
     main.launcher().closeAll();
+}
+
+// Two snippets pasted together, or a snippet with other text around it: refused, saying where, and no value
+// ever holds the rest of the paste (a carousel's address box took the second carousel whole).
+TEST_F(HistoryTest, TwoSnippetsOrTextAroundOneAreRefusedSayingWhere) {
+    const history::Restorer& r = restorer(services);
+    QByteArray carousel, fullscreen, err;
+    QStringList args = {u"generate"_qs, u"通用轮播代码"_qs, u"轮播宽度编辑框=950"_qs, u"轮播高度编辑框=400"_qs};
+    for (int i = 1; i <= 3; ++i)
+        args << u"图片地址编辑框%1=https://img.example.com/%1.jpg"_qs.arg(i) << u"海报链接编辑框%1=https://shop.example.com/%1"_qs.arg(i);
+    ASSERT_EQ(cli(args, &carousel, &err), cli::kOk) << err.toStdString();
+    QStringList full = {u"generate"_qs, kTool};
+    for (const auto& [name, value] : kValues)
+        full << name + u'=' + value;
+    ASSERT_EQ(cli(full, &fullscreen, &err), cli::kOk) << err.toStdString();
+    const QString c = QString::fromUtf8(carousel).replace(u"\r\n"_qs, u"\n"_qs), f = QString::fromUtf8(fullscreen);
+    const int carouselLines = int(c.count(u'\n'));
+    QString error;
+    ASSERT_TRUE(r.restore(c, &error)) << error.toStdString();
+    ASSERT_TRUE(r.restore(u"\n  "_qs + f + u"\n\n"_qs, &error)) << error.toStdString() << f.toStdString(); // blank lines around: one snippet
+
+    const QString secondAt = u"第 %1 行第 1 列"_qs.arg(carouselLines + 1);
+    const struct {
+        QString pasted, said;
+    } cases[] = {
+        {c + c, u"这里有不止一段代码：第二段（“通用轮播代码”的代码）从"_qs + secondAt},
+        {c.repeated(400), u"这里有不止一段代码"_qs},
+        {c + f, u"这里有不止一段代码：第二段（“通用全屏代码”的代码）从"_qs + secondAt},
+        {f + u"\n"_qs + f, u"这里有不止一段代码"_qs},
+        {c + u"<p>mine</p>"_qs, u"代码前后还有别的内容：从"_qs + secondAt + u"起"_qs},
+        {u"<p>mine</p>\n"_qs + c, u"代码前后还有别的内容：第 2 行第 1 列之前"_qs},
+    };
+    for (const auto& [pasted, said] : cases) {
+        SCOPED_TRACE(said.toStdString());
+        QString why;
+        const std::optional<history::Restored> got = r.restore(pasted, &why);
+        EXPECT_FALSE(got) << (got ? got->values.last().value.left(200).toStdString() : std::string());
+        EXPECT_TRUE(why.startsWith(said)) << why.toStdString();
+    }
+
+    // The command line says the same.
+    QFile file(dir.filePath(u"two.html"_qs));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((c + c).toUtf8());
+    file.close();
+    QByteArray out;
+    err.clear();
+    EXPECT_EQ(cli({u"restore"_qs, file.fileName()}, &out, &err), cli::kRefused);
+    EXPECT_TRUE(out.isEmpty()) << out.left(300).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(u"这里有不止一段代码"_qs)) << err.toStdString();
 }
 
 TEST_F(HistoryTest, ForeignAndEmptySnippetsAreRefusedWithAMessage) {

@@ -559,6 +559,40 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         QByteArray second;
         generate(again, &second);
         EXPECT_EQ(QString::fromUtf8(second), QString::fromUtf8(first)) << again.join(u" "_qs).toStdString();
+
+        // A value that shows in several places, edited by hand in any one of them: the edit comes back. The
+        // snippet is in the history, as every copy a window makes is.
+        const QString snippet = QString::fromUtf8(first).replace(u"\r\n"_qs, u"\n"_qs);
+        const history::Pattern* pattern = nullptr;
+        for (const history::Pattern& p : restorer().patterns())
+            if (p.tool == caption && p.button == restored->button &&
+                std::all_of(p.choices.begin(), p.choices.end(), [&](const auto& c) { return restored->values.contains(c); }) &&
+                !p.captures(snippet).isEmpty())
+                pattern = &p;
+        if (!pattern)
+            continue;
+        history::Store kept(folders.filePath(u"history.sqlite"_qs));
+        ASSERT_GT(kept.add({0, caption, restored->button, {}, restored->values, snippet}), 0) << kept.problem().toStdString();
+        const QList<history::Pattern::Capture> places = pattern->captures(snippet);
+        for (const history::Pattern::Capture& place : places) {
+            const QString original = snippet.mid(place.at, place.length);
+            const qsizetype times = std::count_if(places.begin(), places.end(), [&](const auto& p) { return p.control == place.control; });
+            if (times < 2 || original.isEmpty())
+                continue;
+            // A number stays a number (a place that takes only numbers).
+            static const QRegularExpression number(u"\\A-?[0-9]+(\\.[0-9]+)?\\z"_qs);
+            const QString edit = original + (number.match(original).hasMatch() ? u"7"_qs : u"改"_qs);
+            const QString edited = snippet.left(place.at) + edit + snippet.mid(place.at + place.length);
+            SCOPED_TRACE(place.control.toStdString() + " at " + std::to_string(place.at));
+            std::optional<history::Restored> back = restorer().restore(edited, &error);
+            ASSERT_TRUE(back) << error.toStdString();
+            history::resolveTies(*back, kept);
+            for (const history::Value& v : back->values) {
+                if (v.name == place.control) {
+                    EXPECT_EQ(v.value, edit);
+                }
+            }
+        }
     }
 }
 
