@@ -110,6 +110,17 @@ bool openOwnFile(const QString& path, const OpenHook& instead) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
+bool openOwnFolder(const QString& path, const OpenHook& instead) {
+    const QFileInfo folder(path);
+    if (!folder.isDir())
+        return false;
+    if (const OpenHook& opener = instead ? instead : openHook()) {
+        opener(path);
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+}
+
 bool startVerifiedProgram(const QString& path) {
     QFile file(path);
     if (!file.exists())

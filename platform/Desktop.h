@@ -39,6 +39,9 @@ bool isWebAddress(const QString& address);
 // Opens a local file that this program has written itself (the code preview page) in its default
 // program. Never pass a path that came from outside. False when there is no such file.
 bool openOwnFile(const QString& path, const OpenHook& instead = {});
+// Opens a folder that this program has made itself (the picture downloader's item folder) in the file
+// manager. The same rules as openOwnFile: never a path from outside; false when there is no such folder.
+bool openOwnFolder(const QString& path, const OpenHook& instead = {});
 
 // Starts a program file that this program has downloaded and verified (the update): made executable
 // and started directly on Linux, opened through the desktop on Windows. False when it did not start.

@@ -287,7 +287,7 @@ protected:
 
 TEST_F(DownloaderWindowTest, DownloadsInTheBackgroundOnceAtATime) {
     EXPECT_EQ(window->windowTitle(), u"一键下载宝贝主图和颜色主图"_qs);
-    EXPECT_EQ(window->size(), QSize(376, 154)); // inside fitted to the controls
+    EXPECT_EQ(window->size(), QSize(376, 370)); // inside fitted to the controls
     EXPECT_TRUE(focused(u"主图宝贝地址编辑框"));
 
     const QString host = MainImageDownloader::configuredHosts().taobao;

@@ -2,15 +2,22 @@
 // these tests and served on loopback: the item's folder, the files in it, what the seller is told, and
 // what faults of the picture servers leave behind (nothing).
 #include "common/LoopbackServer.h"
+#include "common/WindowFixture.h"
 #include "framework/Gbk.h"
+#include "framework/ui/Fit.h"
+#include "platform/Paths.h"
 #include "net/NetServices.h"
 #include "webtools/MainImageDownloader.h"
 #include "webtools/MainImageDownloaderPage.h"
 #include "webtools/MainImageDownloaderPictures.h"
+#include "webtools/MainImageDownloaderWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
@@ -425,6 +432,92 @@ TEST(ItemPage, WebpBecomesJpegWhenAsked) {
     EXPECT_TRUE(jpeg->bytes.startsWith("\xff\xd8\xff"));
     EXPECT_FALSE(webtools::decodedPicture("\xff\xd8\xff\xe0 not really", true));
     EXPECT_EQ(webtools::decodedPicture(picture(1, "PNG"), true)->extension, u"png"_qs);
+}
+
+} // namespace
+
+namespace {
+
+class TodaysPagesWindow : public vorlik::testing::WindowFixture<webtools::MainImageDownloaderWindow> {
+protected:
+    void SetUp() override {
+        platform::overrideDesktopDir(desktop.path());
+        open(net);
+        window->setRelativeScheme(u"http"_qs);
+    }
+    void TearDown() override {
+        WindowFixture::TearDown();
+        platform::overrideDesktopDir({});
+    }
+    QString bar() const { return control<QProgressBar>(u"下载进度条")->format(); }
+
+    LoopbackServer server;
+    net::NetServices net{server.base(), net::Limits{std::chrono::milliseconds(1000), std::chrono::milliseconds(1500)}};
+    QTemporaryDir desktop;
+};
+
+TEST_F(TodaysPagesWindow, KindsProgressCancelAndTheFolder) {
+    // What a seller finds: main and variant pictures ticked, detail pictures and the video not.
+    EXPECT_TRUE(control<QCheckBox>(u"下载主图选择框")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(u"下载SKU图选择框")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(u"下载详情图选择框")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(u"下载视频选择框")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(u"转存JPEG选择框")->isChecked());
+    EXPECT_FALSE(control<QPushButton>(u"取消下载按钮")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(u"打开文件夹按钮")->isEnabled());
+    EXPECT_TRUE(fit::clippedTexts(window).isEmpty()) << fit::clippedTexts(window).join(u'\n').toStdString();
+
+    const QString host = MainImageDownloader::configuredHosts().tmall;
+    const QByteArray pic = "//127.0.0.1:" + QByteArray::number(server.port()) + "/p/";
+    server.route(("/" + host + "/item.htm").toUtf8(),
+                 LoopbackServer::response(200, "<script>window.__ICE_APP_CONTEXT__={\"loaderData\":{\"home\":{\"data\":"
+                                               "{\"res\":{\"item\":{\"itemId\":\"81\",\"title\":\"裙\",\"images\":[\"" +
+                                                   pic + "1.jpg\",\"" + pic + "2.jpg\"]}}}}}}</script>"));
+    server.route("/p/1.jpg", LoopbackServer::response(200, picture(1)));
+    server.route("/p/2.jpg", LoopbackServer::response(200, picture(2)));
+    QStringList seen;
+    QObject::connect(control<QProgressBar>(u"下载进度条"), &QProgressBar::valueChanged, window,
+                     [&] { seen.append(bar()); });
+    const QString address = server.base() + u"/"_qs + host + u"/item.htm"_qs;
+    setText(u"主图宝贝地址编辑框", address);
+    clickAndWait(u"一键下载主图按钮");
+    const QString folder = desktop.filePath(u"81_裙"_qs);
+    EXPECT_EQ(tree(desktop.path()), (QStringList{u"81_裙/主图_01.jpg"_qs, u"81_裙/主图_02.jpg"_qs}));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts()[0], u"已保存！快去看看吧！\n保存位置："_qs + QDir::toNativeSeparators(folder) +
+                                       u"\n主图2张。\n页面中没有：SKU图。"_qs);
+    EXPECT_TRUE(seen.contains(u"主图 2/2"_qs)) << seen.join(u',').toStdString();
+    EXPECT_EQ(bar(), u"完成"_qs);
+    ASSERT_TRUE(control<QPushButton>(u"打开文件夹按钮")->isEnabled());
+    click(u"打开文件夹按钮");
+    EXPECT_EQ(browser.opened, QStringList{folder});
+
+    // A second address whose pictures never come, cancelled: the end is said and nothing is half there.
+    messages.messages.clear();
+    server.hold("/p/1.jpg");
+    server.hold("/p/2.jpg");
+    QDir(folder).removeRecursively();
+    QSignalSpy done(window, &ToolWindow::backgroundWorkDone);
+    setText(u"批量宝贝地址编辑框", address);
+    setText(u"主图宝贝地址编辑框", QString());
+    click(u"一键下载主图按钮");
+    EXPECT_TRUE(control<QPushButton>(u"取消下载按钮")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int held = 0;
+            for (const QByteArray& request : server.requests())
+                held += LoopbackServer::targetOf(request).startsWith("/p/");
+            return held >= 4; // the two from before and the two held now
+        },
+        15000));
+    click(u"取消下载按钮");
+    ASSERT_TRUE(done.wait(15000));
+    EXPECT_FALSE(control<QPushButton>(u"取消下载按钮")->isEnabled());
+    EXPECT_EQ(control<QLabel>(u"主图透明标签")->text(), u"已取消"_qs);
+    EXPECT_EQ(bar(), u"已取消"_qs);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].contains(u"下载已取消，没下载完的文件没有保存。"_qs));
+    EXPECT_EQ(tree(desktop.path()), QStringList{});
 }
 
 } // namespace
