@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -20,6 +23,9 @@ inline constexpr int kDefaultMaxCounters = 1000;
 class Site {
 public:
     explicit Site(const QString& root, int maxCounters = kDefaultMaxCounters);
+    ~Site();
+    Site(const Site&) = delete;
+    Site& operator=(const Site&) = delete;
 
     bool valid() const { return !m_root.isEmpty(); }
     const QString& root() const { return m_root; }
@@ -43,6 +49,8 @@ public:
     // plain word (it becomes a file name), for a new id once the counter keeps its maximum of
     // accounts, for a stored count that is not a number (it is left as found, for someone to look
     // at), or when the count cannot be stored. A count at the largest number stays there.
+    // The total is given once it is stored. Visits are stored in groups: those that arrive while a
+    // group is being stored are stored together by the next one, so that one file write serves many.
     Count countVisit(const QString& id);
 
     // Whether visit counts can be stored; `why` says what is in the way when not.
@@ -51,13 +59,31 @@ public:
     static QByteArray contentTypeOf(const QString& file);
 
 private:
+    struct Group;
+    struct Stored {
+        std::optional<qint64> before; // the count before the group's visits, once stored
+        CountError error = CountError::Unstorable;
+    };
     QString dataFolder() const;
     int storedCounters() const;
+    // Adds `visits` to the stored count of `id`; one group at a time.
+    Stored store(const QString& id, qint64 visits);
+    // The count file of an account, opened for writing it in place; -1 where it cannot be.
+    int openCount(const QString& name);
 
     QString m_root; // canonical
     int m_maxCounters;
     std::mutex m_counterMutex;
+    std::condition_variable m_stored;
+    std::shared_ptr<Group> m_open; // the group visits join
+    bool m_storing = false;        // a group is being stored
+    // By the storing group only:
     int m_counters = -1; // files in the data folder, counted at the first visit
+    struct OpenCount {
+        int fd = -1;
+        unsigned long long device = 0, inode = 0;
+    };
+    std::map<QString, OpenCount> m_openCounts; // count files kept open, by name
 };
 
 } // namespace vorlik::server

@@ -11,10 +11,9 @@
 
 namespace vorlik::server {
 
-// The server's connection workers. A connection holds its worker until the client is done or a
-// time-out ends it, so a fixed handful of workers is taken by a handful of clients that send slowly
-// and everyone else waits. Workers are started as connections need them, up to `max`; they are
-// cheap while they wait.
+// The threads that answer requests whose heads are in. A request holds its worker while it is answered
+// (a visit waits for its count to be stored); workers are started as requests need them, up to `max`,
+// and are cheap while they wait.
 class Workers : public httplib::TaskQueue {
 public:
     explicit Workers(std::size_t max) : m_max(max) {}

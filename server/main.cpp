@@ -1,8 +1,8 @@
 // vorlik-template-server: serves the template server's texts and pages from a folder, and the visit
 // counter, so that the assistant runs against a server of our own.
 #include "framework/Gbk.h"
+#include "server/BoundedServer.h"
 #include "server/Site.h"
-#include "server/Workers.h"
 
 #include <vorlik/BuildConfig.h>
 
@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -50,13 +51,6 @@ QString defaultRoot() {
 void fail(const QString& message) {
     std::fprintf(stderr, "vorlik-template-server: %s\n", message.toLocal8Bit().constData());
 }
-
-// Enough for many slow clients at once; a worker only waits while its client is slow.
-constexpr std::size_t kMaxWorkers = 256;
-// A client that sends or takes nothing for this long loses its connection.
-constexpr auto kReadTimeout = std::chrono::seconds(5);
-constexpr auto kWriteTimeout = std::chrono::seconds(5);
-constexpr auto kKeepAliveTimeout = std::chrono::seconds(2);
 
 // The listening socket, as last handed to listeningSocketOptions.
 std::atomic<socket_t> g_listeningSocket{INVALID_SOCKET};
@@ -95,8 +89,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxCountersOption(
         QStringLiteral("max-counters"), QStringLiteral("Most visit-counter accounts kept."), QStringLiteral("count"),
         QString::number(vorlik::server::kDefaultMaxCounters));
+    const vorlik::server::Limits defaults;
+    const QCommandLineOption headTimeoutOption(
+        QStringLiteral("head-timeout"),
+        QStringLiteral("Seconds a client has to send a whole request head (fractions allowed)."),
+        QStringLiteral("seconds"), QString::number(double(defaults.head.count()) / 1000));
     const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Prints the version."));
-    parser.addOptions({rootOption, hostOption, portOption, maxCountersOption, versionOption});
+    parser.addOptions({rootOption, hostOption, portOption, maxCountersOption, headTimeoutOption, versionOption});
     // Not QCommandLineParser::process: it exits 1 on a usage error, where scripts expect 2 with the usage.
     if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -129,6 +128,14 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("not a count: ") + parser.value(maxCountersOption));
         return 2;
     }
+    bool headTimeoutOk = false;
+    const double headTimeout = parser.value(headTimeoutOption).toDouble(&headTimeoutOk);
+    if (!headTimeoutOk || !(headTimeout > 0) || headTimeout > 3600) {
+        fail(QStringLiteral("not a time in seconds: ") + parser.value(headTimeoutOption));
+        return 2;
+    }
+    vorlik::server::Limits limits;
+    limits.head = std::chrono::milliseconds(std::max<qint64>(1, qRound64(headTimeout * 1000)));
     vorlik::server::Site site(parser.value(rootOption), maxCounters);
     if (!site.valid()) {
         fail(QStringLiteral("no such folder: ") + parser.value(rootOption));
@@ -139,12 +146,8 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("visit counts cannot be stored (%1); the counter will answer with errors").arg(why));
     const std::string host = parser.value(hostOption).toStdString();
 
-    httplib::Server server;
-    server.new_task_queue = [] { return new vorlik::server::Workers(kMaxWorkers); };
+    vorlik::server::BoundedServer server(limits);
     server.set_socket_options(listeningSocketOptions);
-    server.set_read_timeout(kReadTimeout);
-    server.set_write_timeout(kWriteTimeout);
-    server.set_keep_alive_timeout(kKeepAliveTimeout.count());
     server.Get("/count2/count.asp", [&site](const httplib::Request& request, httplib::Response& response) {
         using Error = vorlik::server::Site::CountError;
         const QString id = QString::fromStdString(request.get_param_value("id"));
@@ -240,5 +243,6 @@ int main(int argc, char** argv) {
     const bool clean = server.listen_after_bind();
     finished = true;
     watcher.join();
+    server.finish();
     return clean || g_stopRequested ? 0 : 1;
 }

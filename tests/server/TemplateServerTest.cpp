@@ -22,7 +22,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <numeric>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -99,6 +102,36 @@ int connectTo(quint16 port) {
         return fd;
     if (fd >= 0)
         ::close(fd);
+    return -1;
+}
+
+// Reads until the server closes the connection (or `rounds` seconds without a byte); false when it
+// was not closed.
+bool readToClose(int fd, QByteArray* answer, int rounds = 30) {
+    pollfd watch{fd, POLLIN, 0};
+    for (int waited = 0; waited < rounds;) {
+        if (::poll(&watch, 1, 1000) <= 0) {
+            ++waited;
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return got == 0 || errno == ECONNRESET;
+        answer->append(buffer, got);
+    }
+    return false;
+}
+
+// The server's resident memory in kB, from /proc.
+qint64 residentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong();
+    }
     return -1;
 }
 
@@ -280,9 +313,10 @@ TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
     ASSERT_FALSE(server.base().isEmpty());
 
     // Each slow client sends an unfinished header block, then one more header byte now and then:
-    // never enough to be answered, never idle long enough to be dropped.
+    // never enough to be answered, never idle long enough to be dropped by a time-out per read. More of
+    // them than there are workers.
     std::vector<int> slow;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 300; ++i) {
         const int fd = connectTo(server.port());
         ASSERT_GE(fd, 0);
         ASSERT_GT(::send(fd, "GET /page.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ", 50, MSG_NOSIGNAL), 0);
@@ -319,6 +353,220 @@ TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
         ::close(s);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
     EXPECT_TRUE(answer.endsWith("PAGE"));
+}
+
+TEST(TemplateServer, HeadsBeyondTheLimitsAreRefusedAndTheMemoryComesBack) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
+    RunningServer server(root.path());
+    ASSERT_FALSE(server.base().isEmpty());
+
+    const auto lines = [](int count, int width) {
+        QByteArray block;
+        for (int i = 0; i < count; ++i)
+            block += "X-Line-" + QByteArray::number(i) + ": " + QByteArray(width, 'v') + "\r\n";
+        return block;
+    };
+    struct Case {
+        const char* what;
+        QByteArray head;
+        QByteArray status;
+    };
+    const Case cases[] = {
+        {"100 header lines", "GET /page.txt HTTP/1.1\r\n" + lines(99, 10) + "Connection: close\r\n\r\n", "HTTP/1.1 200"},
+        {"101 header lines", "GET /page.txt HTTP/1.1\r\n" + lines(100, 10) + "Connection: close\r\n\r\n", "HTTP/1.1 431"},
+        {"10,000 header lines", "GET /page.txt HTTP/1.1\r\n" + lines(10000, 10) + "\r\n", "HTTP/1.1 431"},
+        {"a 40 KB head", "GET /page.txt HTTP/1.1\r\n" + lines(8, 5000) + "\r\n", "HTTP/1.1 431"},
+        {"no end of head", "GET /page.txt HTTP/1.1\r\n" + lines(200, 10), "HTTP/1.1 431"},
+        {"a body", "POST /page.txt HTTP/1.1\r\nContent-Length: 4\r\n\r\nBODY", "HTTP/1.1 413"},
+        {"a chunked body", "POST /page.txt HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nBODY\r\n0\r\n\r\n",
+         "HTTP/1.1 413"},
+    };
+    for (const Case& c : cases) {
+        const int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, c.head.constData(), size_t(c.head.size()), MSG_NOSIGNAL), c.head.size()) << c.what;
+        QByteArray answer;
+        EXPECT_TRUE(readToClose(fd, &answer)) << c.what; // closed, also after a refusal
+        ::close(fd);
+        EXPECT_TRUE(answer.startsWith(c.status)) << c.what << ": " << answer.left(200).constData();
+    }
+
+    // A flood: heads of 50,000 lines each, 20 of them at once. Each is cut at the limit, and the memory
+    // stays where it was.
+    const qint64 before = residentKb(server.process().processId());
+    ASSERT_GT(before, 0);
+    const QByteArray flood = "GET /page.txt HTTP/1.1\r\n" + lines(50000, 10) + "\r\n";
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 20; ++i) {
+        senders.emplace_back([&] {
+            const int fd = connectTo(server.port());
+            if (fd < 0)
+                return;
+            for (qsizetype at = 0; at < flood.size();) { // until all is sent or the server has closed
+                const ssize_t sent = ::send(fd, flood.constData() + at, size_t(std::min<qsizetype>(flood.size() - at, 65536)),
+                                            MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                at += sent;
+            }
+            QByteArray answer;
+            readToClose(fd, &answer);
+            ::close(fd);
+        });
+    }
+    for (std::thread& sender : senders)
+        sender.join();
+    const qint64 after = residentKb(server.process().processId());
+    EXPECT_LT(after - before, 16 * 1024) << before << " kB before, " << after << " kB after";
+    EXPECT_TRUE(server.raw("/page.txt").endsWith("PAGE"));
+}
+
+TEST(TemplateServer, AHeadSentALineAtATimeIsCutAtItsDeadline) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
+    RunningServer server(root.path(), {QStringLiteral("--head-timeout"), QStringLiteral("0.5")});
+    ASSERT_FALSE(server.base().isEmpty());
+
+    const int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    ::send(fd, "GET /page.txt HTTP/1.1\r\n", 24, MSG_NOSIGNAL);
+    // A header line now and then, each well within any time-out per read, until the server closes.
+    QByteArray answer;
+    bool closed = false;
+    pollfd watch{fd, POLLIN, 0};
+    for (int line = 0; line < 300 && !closed; ++line) {
+        if (::send(fd, "X-Slow: a\r\n", 11, MSG_NOSIGNAL) < 0) {
+            closed = true;
+            break;
+        }
+        if (::poll(&watch, 1, 100) > 0)
+            closed = readToClose(fd, &answer);
+    }
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 408")) << answer.constData();
+    // A client that sends its head at once is served as before.
+    EXPECT_TRUE(server.raw("/page.txt").endsWith("PAGE"));
+}
+
+TEST(TemplateServer, KeptAliveAnswersLeaveWhole) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
+    RunningServer server(root.path());
+    ASSERT_FALSE(server.base().isEmpty());
+
+    // Twenty requests one after the other on one connection. Each answer is written at once, head and
+    // body together: a body written after its head would wait for the client's delayed
+    // acknowledgement of the head.
+    const int fd = connectTo(server.port());
+    ASSERT_GE(fd, 0);
+    const char request[] = "GET /page.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    pollfd watch{fd, POLLIN, 0};
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(::send(fd, request, sizeof request - 1, MSG_NOSIGNAL), ssize_t(sizeof request - 1));
+        ASSERT_GT(::poll(&watch, 1, 30000), 0) << "request " << i;
+        char buffer[4096];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0); // one read
+        ASSERT_GT(got, 0) << "request " << i;
+        const QByteArray answer(buffer, got);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << "request " << i;
+        EXPECT_TRUE(answer.endsWith("\r\n\r\nPAGE")) << "request " << i << ": " << answer.constData();
+        EXPECT_FALSE(answer.contains("Connection: close")) << "request " << i;
+    }
+    ::close(fd);
+}
+
+namespace {
+
+// One visit on a connection of its own; the total counted, or -1 when there was no answer with one.
+qint64 visit(quint16 port, const QByteArray& id) {
+    const int fd = connectTo(port);
+    if (fd < 0)
+        return -1;
+    const QByteArray request = "GET /count2/count.asp?id=" + id + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    QByteArray answer;
+    const bool sent = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    const bool closed = sent && readToClose(fd, &answer);
+    ::close(fd);
+    const qsizetype end = answer.lastIndexOf("&#10;");
+    if (!closed || !answer.startsWith("HTTP/1.1 200") || end < 0)
+        return -1;
+    qsizetype start = end;
+    while (start > 0 && answer[start - 1] >= '0' && answer[start - 1] <= '9')
+        --start;
+    return answer.mid(start, end - start).toLongLong();
+}
+
+} // namespace
+
+TEST(TemplateServer, ConcurrentVisitsAreEachCountedOnceAndNoneAnsweredIsLostOnAKill) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString stored = root.filePath(QStringLiteral("data/count_crash.txt"));
+    constexpr int kClients = 8;
+
+    {
+        // Visits at once: every total from 1 to 400 is given exactly once.
+        RunningServer server(root.path());
+        ASSERT_FALSE(server.base().isEmpty());
+        std::vector<std::vector<qint64>> totals(kClients);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                for (int i = 0; i < 50; ++i)
+                    totals[size_t(c)].push_back(visit(server.port(), "crash"));
+            });
+        }
+        for (std::thread& client : clients)
+            client.join();
+        std::vector<qint64> all;
+        for (const auto& some : totals)
+            all.insert(all.end(), some.begin(), some.end());
+        std::sort(all.begin(), all.end());
+        std::vector<qint64> expected(400);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(all, expected);
+        EXPECT_EQ(readFile(stored).trimmed(), "400");
+    }
+
+    // Killed while visits are being stored: every total answered is stored.
+    for (int round = 0; round < 3; ++round) {
+        RunningServer server(root.path());
+        ASSERT_FALSE(server.base().isEmpty());
+        const qint64 start = readFile(stored).trimmed().toLongLong();
+        std::atomic<int> answered{0};
+        std::atomic<qint64> highest{0};
+        std::atomic<bool> failed{false};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&] {
+                for (int i = 0; i < 5000 && !failed; ++i) { // until the server is gone
+                    const qint64 total = visit(server.port(), "crash");
+                    if (total < 0) {
+                        failed = true;
+                        break;
+                    }
+                    ++answered;
+                    for (qint64 seen = highest; total > seen && !highest.compare_exchange_weak(seen, total);) {
+                    }
+                }
+            });
+        }
+        while (answered < 200 && !failed) // visits under way
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.process().kill();
+        server.process().waitForFinished(30000);
+        for (std::thread& client : clients)
+            client.join();
+        const qint64 after = readFile(stored).trimmed().toLongLong();
+        EXPECT_GE(answered.load(), 200) << "round " << round;
+        EXPECT_GE(after, highest.load()) << "round " << round;
+        EXPECT_GE(after - start, answered.load()) << "round " << round;
+    }
 }
 
 TEST(TemplateServer, SecondServerOnAHeldPortExitsWithOne) {
