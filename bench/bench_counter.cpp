@@ -7,17 +7,15 @@
 // Each client sends one request at a time, on a new connection for each (as a browser showing the shop
 // page would), or on one kept-alive connection with --keep-alive. The counter's data folder is in a
 // temporary folder on the same disk as the system's temporary files.
+#include "common/LoopbackServer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,19 +31,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int connectTo(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        int yes = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        return fd;
-    }
+    const int fd = vorlik::testing::connectLoopback(port);
+    int yes = 1;
     if (fd >= 0)
-        ::close(fd);
-    return -1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    return fd;
 }
 
 // Reads one answer; false unless it is a 200 with its whole body.

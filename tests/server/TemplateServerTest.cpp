@@ -91,19 +91,19 @@ QByteArray readFile(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A blocking loopback connection; -1 when it could not be made.
 int connectTo(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
+    return vorlik::testing::connectLoopback(port);
 }
+
+// A server of a root that holds one file, page.txt ("PAGE").
+struct PageRoot {
+    PageRoot() { writeFile(folder.filePath(QStringLiteral("page.txt")), "PAGE"); }
+    QTemporaryDir folder;
+};
+class PageServer : private PageRoot, public RunningServer {
+public:
+    explicit PageServer(const QStringList& more = {}) : RunningServer(folder.path(), more) {}
+};
 
 // Reads until the server closes the connection (or `rounds` seconds without a byte); false when it
 // was not closed.
@@ -306,10 +306,7 @@ TEST(TemplateServer, UnwritableCounterFolderIsSaidAtStartAndPagesAreStillServed)
 }
 
 TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
-    RunningServer server(root.path());
+    PageServer server;
     ASSERT_FALSE(server.base().isEmpty());
 
     // Each slow client sends an unfinished header block, then one more header byte now and then:
@@ -336,16 +333,7 @@ TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
     const char request[] = "GET /page.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
     QByteArray answer;
-    pollfd watch{fd, POLLIN, 0};
-    for (int waited = 0; waited < 30 && !answer.endsWith("PAGE"); ++waited) {
-        if (::poll(&watch, 1, 1000) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got <= 0)
-            break;
-        answer.append(buffer, got);
-    }
+    readToClose(fd, &answer);
     ::close(fd);
     done = true;
     trickle.join();
@@ -356,10 +344,7 @@ TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
 }
 
 TEST(TemplateServer, HeadsBeyondTheLimitsAreRefusedAndTheMemoryComesBack) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
-    RunningServer server(root.path());
+    PageServer server;
     ASSERT_FALSE(server.base().isEmpty());
 
     const auto lines = [](int count, int width) {
@@ -424,10 +409,7 @@ TEST(TemplateServer, HeadsBeyondTheLimitsAreRefusedAndTheMemoryComesBack) {
 }
 
 TEST(TemplateServer, AHeadSentALineAtATimeIsCutAtItsDeadline) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
-    RunningServer server(root.path(), {QStringLiteral("--head-timeout"), QStringLiteral("0.5")});
+    PageServer server({QStringLiteral("--head-timeout"), QStringLiteral("0.5")});
     ASSERT_FALSE(server.base().isEmpty());
 
     const int fd = connectTo(server.port());
@@ -453,10 +435,7 @@ TEST(TemplateServer, AHeadSentALineAtATimeIsCutAtItsDeadline) {
 }
 
 TEST(TemplateServer, KeptAliveAnswersLeaveWhole) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    writeFile(root.filePath(QStringLiteral("page.txt")), "PAGE");
-    RunningServer server(root.path());
+    PageServer server;
     ASSERT_FALSE(server.base().isEmpty());
 
     // Twenty requests one after the other on one connection. Each answer is written at once, head and
