@@ -1,14 +1,15 @@
 #include "generators/hotspot/HotSpotMapWindow.h"
 
 #include "framework/Services.h"
-#include "framework/ui/Fit.h"
 #include "generators/hotspot/HotSpotCanvas.h"
 #include "ui_HotSpotMapWindow.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -71,11 +72,20 @@ struct HotSpotMapWindow::SizedGeneration {
         const auto address = HotSpotMap::webAddress(form.text(HotSpotMap::kPicture));
         if (address && loader.state() == PictureLoader::State::Loading && loader.address() == *address)
             return std::nullopt;
+        // Favourite links given by address read their ids from the pages: off the window's thread.
+        if (HotSpotMap::fetchesPages(window->m_areas))
+            return std::nullopt;
         return window->generate(form);
     }
 
     Outcome run(FormState form, Services& services) const {
-        QByteArray bytes = services.comHttpGet(*HotSpotMap::webAddress(form.text(HotSpotMap::kPicture)));
+        const auto address = HotSpotMap::webAddress(form.text(HotSpotMap::kPicture));
+        if (address && address == knownAddress && !knownSize.isEmpty()) {
+            form.setText(HotSpotMap::kWidth, QString::number(knownSize.width()));
+            form.setText(HotSpotMap::kHeight, QString::number(knownSize.height()));
+            return tool->generate(form, services);
+        }
+        QByteArray bytes = address ? services.comHttpGet(*address) : QByteArray();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         const QSize size = QImageReader(&buffer).size();
@@ -85,12 +95,18 @@ struct HotSpotMapWindow::SizedGeneration {
         }
         return tool->generate(form, services);
     }
+
+    // The picture loaded at the click, when there was one: its size needs no second fetch.
+    std::optional<QString> knownAddress;
+    QSize knownSize;
 };
 
 HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::HotSpotMapWindow>()), m_loader(services) {
     ui->setupUi(this);
-    fit::keepLayoutSize(this);
+    setMinimumSize(minimumSizeHint()); // resizable and maximisable: the picture's part takes what is left
+    ui->热区列表->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->热区列表->horizontalHeader()->setStretchLastSection(true);
     for (QWidget* hidden : {static_cast<QWidget*>(ui->图片宽度), static_cast<QWidget*>(ui->图片高度),
                             static_cast<QWidget*>(ui->热区数据)})
         hidden->hide();
@@ -116,10 +132,19 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
         change(after, index, QStringLiteral("移动热区"));
     });
     connect(m_canvas, &HotSpotCanvas::removeRequested, this, [this](int) { removeSelected(); });
-    connect(ui->热区列表, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(ui->热区列表, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!m_refreshing)
             select(row);
     });
+    connect(ui->热区类型组合框, &QComboBox::activated, this, &HotSpotMapWindow::kindChosen);
+    connect(ui->旺旺风格组合框, &QComboBox::activated, this, [this](int index) {
+        if (m_selected < 0)
+            return;
+        QList<Area> after = m_areas;
+        after[m_selected].secondStyle = index == 1;
+        change(after, m_selected, QStringLiteral("修改旺旺风格"));
+    });
+    connect(ui->布局, &QComboBox::currentIndexChanged, this, &HotSpotMapWindow::layoutChanged);
     // Typing into one box is one step of the undo stack.
     const auto textBox = [this](QLineEdit* box, QString Area::*field, const QString& what, int mergeKey) {
         connect(box, &QLineEdit::textEdited, this, [this, field, what, mergeKey](const QString& text) {
@@ -170,9 +195,18 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     connect(ui->导入热区代码编辑框, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::importCode);
     connect(ui->热区数据, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::areasTextChanged);
     connect(this, &ToolWindow::outcomeApplied, this, &HotSpotMapWindow::afterOutcome);
-    connectAction(ui->生成热区代码按钮, [this] { startFetching(SizedGeneration{this, m_tool}, ui->生成热区代码按钮); });
+    connectAction(ui->生成热区代码按钮, [this] {
+        SizedGeneration generation{this, m_tool, std::nullopt, {}};
+        if (m_loader.state() == PictureLoader::State::Loaded) {
+            generation.knownAddress = m_loader.address();
+            generation.knownSize = m_loader.picture().size();
+        }
+        startFetching(generation, ui->生成热区代码按钮);
+    });
+    connectAction(ui->复制锚点代码按钮, [this] { copyAnchor(); });
 
     refresh();
+    layoutChanged();
     ui->图片地址->setFocus();
 }
 
@@ -220,7 +254,7 @@ void HotSpotMapWindow::select(int index) {
         }(),
         m_selected);
     m_refreshing = true;
-    ui->热区列表->setCurrentRow(m_selected);
+    ui->热区列表->setCurrentCell(m_selected, 0);
     m_refreshing = false;
     showSelected();
 }
@@ -232,19 +266,26 @@ void HotSpotMapWindow::refresh() {
         rects.append(rectOf(a));
     m_canvas->setAreas(rects, m_selected);
 
-    ui->热区列表->clear();
+    QTableWidget* list = ui->热区列表;
+    list->setRowCount(int(m_areas.size()));
     for (qsizetype i = 0; i < m_areas.size(); ++i) {
         const Area& a = m_areas[i];
-        QString line = QStringLiteral("%1. (%2, %3) %4×%5  ").arg(i + 1).arg(a.x).arg(a.y).arg(a.width).arg(a.height) +
-                       (a.link.isEmpty() ? QStringLiteral("（未填链接）") : a.link);
-        if (a.target == kNewWindow)
-            line += QStringLiteral("  新窗口");
+        QString value = a.link.isEmpty() ? QStringLiteral("（未填）") : a.link;
+        if (a.kind == Kind::Chat && a.secondStyle)
+            value += QStringLiteral("  风格二");
+        if (HotSpotMap::takesTarget(a.kind) && a.target == kNewWindow)
+            value += QStringLiteral("  新窗口");
         if (!a.title.isEmpty())
-            line += QStringLiteral("  “") + a.title + QStringLiteral("”");
-        ui->热区列表->addItem(line);
-        ui->热区列表->item(int(i))->setToolTip(line); // a long link runs past the list's edge
+            value += QStringLiteral("  “") + a.title + QStringLiteral("”");
+        const QString cells[] = {QString::number(i + 1), QStringLiteral("%1, %2").arg(a.x).arg(a.y),
+                                 QStringLiteral("%1×%2").arg(a.width).arg(a.height), HotSpotMap::kindName(a.kind), value};
+        for (int c = 0; c < 5; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]); // a long link runs past the list's edge
+            list->setItem(int(i), c, item);
+        }
     }
-    ui->热区列表->setCurrentRow(m_selected);
+    list->setCurrentCell(m_selected, 0);
     {
         const QSignalBlocker block(ui->热区数据);
         ui->热区数据->setPlainText(HotSpotMap::writeAreas(m_areas));
@@ -266,6 +307,15 @@ void HotSpotMapWindow::showSelected() {
         ui->热区标题编辑框->setText(a.title);
     if (any)
         ui->新窗口打开选择框->setChecked(a.target == kNewWindow);
+    // The selected area's kind shows its own fields.
+    ui->热区类型组合框->setCurrentText(HotSpotMap::kindName(a.kind));
+    ui->旺旺风格组合框->setCurrentIndex(a.secondStyle ? 1 : 0);
+    ui->热区链接标签->setText(HotSpotMap::valueLabel(a.kind));
+    const bool chat = a.kind == Kind::Chat;
+    ui->旺旺风格标签->setVisible(chat);
+    ui->旺旺风格组合框->setVisible(chat);
+    ui->新窗口打开选择框->setVisible(HotSpotMap::takesTarget(a.kind));
+    ui->复制锚点代码按钮->setVisible(a.kind == Kind::Anchor);
     const int maxWidth = std::max(1, picture.width()), maxHeight = std::max(1, picture.height());
     const std::pair<QSpinBox*, int> boxes[] = {
         {ui->热区X数值框, a.x}, {ui->热区Y数值框, a.y}, {ui->热区宽度数值框, a.width}, {ui->热区高度数值框, a.height}};
@@ -275,6 +325,8 @@ void HotSpotMapWindow::showSelected() {
         box->setValue(value);
     }
     for (QWidget* w : {static_cast<QWidget*>(ui->热区链接编辑框), static_cast<QWidget*>(ui->热区标题编辑框),
+                       static_cast<QWidget*>(ui->热区类型组合框), static_cast<QWidget*>(ui->旺旺风格组合框),
+                       static_cast<QWidget*>(ui->复制锚点代码按钮),
                        static_cast<QWidget*>(ui->新窗口打开选择框), static_cast<QWidget*>(ui->删除热区按钮),
                        static_cast<QWidget*>(ui->热区X数值框), static_cast<QWidget*>(ui->热区Y数值框),
                        static_cast<QWidget*>(ui->热区宽度数值框), static_cast<QWidget*>(ui->热区高度数值框)})
@@ -343,6 +395,7 @@ void HotSpotMapWindow::pictureStateChanged() {
         break;
     }
     }
+    layoutChanged();
     refresh();
 }
 
@@ -361,10 +414,54 @@ void HotSpotMapWindow::importCode() {
         ui->图片地址->setText(map.picture);
     // The size the code states is not taken for the picture's: a picture that does not load is refused,
     // whatever the code said (the size boxes are the command line's, for a picture it cannot fetch).
+    if (!map.mode.isEmpty())
+        ui->写法->setCurrentText(map.mode);
+    if (!map.layout.isEmpty())
+        ui->布局->setCurrentText(map.layout);
+    ui->全屏选择框->setChecked(map.fullScreen);
     QStringList said{QStringLiteral("已导入 %1 个热区").arg(map.areas.size())};
     said += map.skipped;
+    said += map.notes;
+    // Code that states no size is measured against the picture shown, when it is this one.
+    if ((map.width <= 0 || map.height <= 0) && m_loader.state() == PictureLoader::State::Loaded &&
+        HotSpotMap::webAddress(map.picture) == m_loader.address()) {
+        const QSize size = m_loader.picture().size();
+        for (const QString& line : HotSpotMap::problems(map.areas, size.width(), size.height()))
+            if (!said.contains(line))
+                said.append(line);
+    }
     ui->导入提示标签->setText(said.join(QStringLiteral("；")));
     change(map.areas, map.areas.isEmpty() ? -1 : 0, QStringLiteral("导入热区代码")); // each import one step
+}
+
+void HotSpotMapWindow::kindChosen(int index) {
+    if (m_selected < 0)
+        return;
+    const auto kind = HotSpotMap::kindNamed(ui->热区类型组合框->itemText(index));
+    if (!kind || *kind == m_areas[m_selected].kind)
+        return;
+    QList<Area> after = m_areas;
+    after[m_selected].kind = *kind;
+    change(after, m_selected, QStringLiteral("修改热区类型"));
+    ui->热区链接编辑框->setFocus();
+}
+
+void HotSpotMapWindow::layoutChanged() {
+    const QString layout = ui->布局->currentText();
+    // The full-width container around a picture of its own size; a layout brings its own.
+    ui->全屏选择框->setEnabled(HotSpotMap::layoutWidth(layout) == 0);
+    const int width = m_loader.state() == PictureLoader::State::Loaded ? m_loader.picture().width() : 0;
+    ui->布局提示标签->setText(HotSpotMap::widthNote(layout, width));
+}
+
+void HotSpotMapWindow::copyAnchor() {
+    if (m_selected < 0 || m_areas[m_selected].kind != Kind::Anchor)
+        return apply(Outcome::refuse(QStringLiteral("请先选中一个锚点热区"), HotSpotMap::kCanvas));
+    const QString name = m_areas[m_selected].link.trimmed();
+    if (name.isEmpty())
+        return apply(Outcome::refuse(QStringLiteral("请输入锚点名称"), HotSpotMap::kLink));
+    apply(Outcome::deliver(HotSpotMap::anchorCode(name),
+                           QStringLiteral("锚点代码已复制！把它粘贴到页面上要跳到的位置（热区点了就跳到那里）")));
 }
 
 void HotSpotMapWindow::areasTextChanged() {

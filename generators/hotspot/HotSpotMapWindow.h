@@ -49,6 +49,9 @@ private:
     void pictureStateChanged();
     void addressChanged();
     void importCode();
+    void kindChosen(int index);
+    void layoutChanged();
+    void copyAnchor();
     void areasTextChanged();
     void geometryEdited();
     void removeSelected();
@@ -57,6 +60,8 @@ private:
     void afterOutcome(const Outcome& outcome);
 
     std::unique_ptr<Ui::HotSpotMapWindow> ui;
+    QSize m_importedSize; // what the last imported code stated, for the notes once the picture is known
+    QString m_importedPicture;
     HotSpotCanvas* m_canvas = nullptr;
     PictureLoader m_loader;
     QUndoStack m_undo;

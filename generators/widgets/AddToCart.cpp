@@ -15,6 +15,11 @@ const QString kItem = QStringLiteral("购物车宝贝编辑框1");
 const QString kPicture = QStringLiteral("购物车图片编辑框2");
 const QString kBatch = QStringLiteral("批量添加购物车编辑框1");
 
+QString button(const QString& item, const QString& picture) {
+    return text::fill(templates::load(QStringLiteral("gouwuche.txt")),
+                      {{QStringLiteral("宝贝链接"), item}, {QStringLiteral("购物车图片"), picture}});
+}
+
 } // namespace
 
 Outcome AddToCart::single(const FormState& form) const {
@@ -22,10 +27,13 @@ Outcome AddToCart::single(const FormState& form) const {
         return Outcome::refuse(QStringLiteral("请输入宝贝链接"), kItem);
     if (form.text(kPicture).isEmpty())
         return Outcome::refuse(QStringLiteral("请输购物车图片"), kPicture);
-    const QString code = text::fill(templates::load(QStringLiteral("gouwuche.txt")),
-                                    {{QStringLiteral("宝贝链接"), form.text(kItem)},
-                                     {QStringLiteral("购物车图片"), form.text(kPicture)}});
-    return Outcome::deliver(code, QStringLiteral("生成购物车代码并复制成功"));
+    return Outcome::deliver(button(form.text(kItem), form.text(kPicture)), QStringLiteral("生成购物车代码并复制成功"));
+}
+
+AddToCart::ButtonLink AddToCart::buttonLink(const QString& item) {
+    const QString tag = text::between(button(item, QString()), QStringLiteral("<a "), QStringLiteral(">"));
+    auto value = [&tag](const QString& name) { return text::between(tag, name + u"=\"", QStringLiteral("\"")); };
+    return {value(QStringLiteral("href")), value(QStringLiteral("class")), value(QStringLiteral("target"))};
 }
 
 namespace {

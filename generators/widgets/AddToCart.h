@@ -13,6 +13,13 @@ public:
     static inline const QString kTriggerStart = QStringLiteral("<a class=\"J_CartPluginTrigger\" ");
 
     Outcome single(const FormState& form) const;
+
+    // The link of the single button for an item address, as single() writes it: its address, class and
+    // target (what a hot spot that adds the item to the cart needs).
+    struct ButtonLink {
+        QString href, cls, target;
+    };
+    static ButtonLink buttonLink(const QString& item);
     // Gives every link of the HTML the trigger class; a text without a link that lacks it is refused.
     Outcome batch(const FormState& form) const;
 

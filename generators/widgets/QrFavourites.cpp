@@ -118,11 +118,7 @@ Outcome QrFavourites::filled(const FormState& form, Link link, const QByteArray&
         return isShopLink(link) ? ids::unreadableShopId(form.text(box), box)
                                 : ids::unreadableItemId(form.text(box), box);
 
-    Pattern pattern = patternOf(link, tmall);
-    text::Words words = {{pattern.word, id}};
-    if (link == Link::ItemQr)
-        words.append({kSizeWord, form.text(kSize)});
-    const QString code = text::fill(pattern.link, words);
+    const QString code = linkFor(link, tmall, id, form.text(kSize));
     Outcome outcome = Outcome::deliver(code, u"复制" + wording(link, tmall) + u"链接成功！");
     // A Taobao item's QR picture is shown at once, so the seller sees what the link gives.
     if (link == Link::ItemQr && !tmall) {
@@ -130,6 +126,14 @@ Outcome QrFavourites::filled(const FormState& form, Link link, const QByteArray&
         outcome.linksAfterMessages = true; // the message first, then the picture in the browser
     }
     return outcome;
+}
+
+QString QrFavourites::linkFor(Link link, bool tmall, const QString& id, const QString& qrSize) {
+    const Pattern pattern = patternOf(link, tmall);
+    text::Words words = {{pattern.word, id}};
+    if (link == Link::ItemQr)
+        words.append({kSizeWord, qrSize});
+    return text::fill(pattern.link, words);
 }
 
 Outcome QrFavourites::Copy::run(const FormState& form, Services& services) const {

@@ -42,6 +42,9 @@ public:
         Outcome run(const FormState& form, Services& services) const;
     };
 
+    // The link a copy button copies once the id has been read (`qrSize` for an item's QR code).
+    static QString linkFor(Link link, bool tmall, const QString& id, const QString& qrSize = {});
+
     // The checks, the fetch and the filling; blocks while the page is fetched.
     Outcome generate(const FormState& form, Link link, Services& services) const;
 

@@ -22,18 +22,27 @@ QString WangwangChat::encodeAccount(const QString& account) {
     return encoded;
 }
 
-Outcome WangwangChat::generate(const FormState& form) const {
-    const QString account = form.text(kAccount);
-    if (account.isEmpty())
-        return Outcome::refuse(QStringLiteral("请输入阿里旺旺账号"), kAccount);
-
+QString WangwangChat::snippet(const QString& account, bool secondStyle) {
     QString code = templates::load(QStringLiteral("wangwang_zaixian.txt"));
     code.replace(QStringLiteral("{{CHAT_PAGE_HOST}}"), QString::fromUtf8(config::kChatPageHost))
         .replace(QStringLiteral("{{STATUS_PICTURE_HOST}}"), QString::fromUtf8(config::kChatService));
     // "s=1" also ends the chat query's "status=1": the second style switches both, as sellers know it.
-    code = text::fill(code, {{QStringLiteral("旺旺账号"), encodeAccount(account)},
-                             {QStringLiteral("s=1"), form.checked(kStyle2) ? QStringLiteral("s=2") : QStringLiteral("s=1")}});
-    return Outcome::deliver(code, QStringLiteral("生成旺旺代码并复制成功！"));
+    return text::fill(code, {{QStringLiteral("旺旺账号"), encodeAccount(account)},
+                             {QStringLiteral("s=1"), secondStyle ? QStringLiteral("s=2") : QStringLiteral("s=1")}});
+}
+
+WangwangChat::ChatLink WangwangChat::chatLink(const QString& account, bool secondStyle) {
+    const QString code = snippet(account, secondStyle);
+    const QString tag = text::between(code, QStringLiteral("<a "), QStringLiteral(">"));
+    return {text::between(tag, QStringLiteral("href=\""), QStringLiteral("\"")),
+            text::between(tag, QStringLiteral("target=\""), QStringLiteral("\""))};
+}
+
+Outcome WangwangChat::generate(const FormState& form) const {
+    const QString account = form.text(kAccount);
+    if (account.isEmpty())
+        return Outcome::refuse(QStringLiteral("请输入阿里旺旺账号"), kAccount);
+    return Outcome::deliver(snippet(account, form.checked(kStyle2)), QStringLiteral("生成旺旺代码并复制成功！"));
 }
 
 } // namespace vorlik::widgets
