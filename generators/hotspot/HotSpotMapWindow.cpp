@@ -441,6 +441,10 @@ void HotSpotMapWindow::kindChosen(int index) {
     if (!kind || *kind == m_areas[m_selected].kind)
         return;
     QList<Area> after = m_areas;
+    // An address stays an address (a link becomes a cart button); an account or an anchor's name does not.
+    const auto isAddress = [](Kind k) { return k != Kind::Chat && k != Kind::Anchor; };
+    if (!isAddress(*kind) || !isAddress(after[m_selected].kind))
+        after[m_selected].link.clear();
     after[m_selected].kind = *kind;
     change(after, m_selected, QStringLiteral("修改热区类型"));
     ui->热区链接编辑框->setFocus();

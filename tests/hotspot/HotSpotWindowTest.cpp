@@ -5,12 +5,15 @@
 #include "common/Typing.h"
 #include "generators/hotspot/HotSpotCanvas.h"
 #include "generators/hotspot/HotSpotMapWindow.h"
+#include "generators/widgets/WangwangChat.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -268,6 +271,65 @@ TEST_F(HotSpotWindow, EachImportIsOneUndoStep) {
     EXPECT_EQ(window->areas(), first);
     window->undoStack().undo();
     EXPECT_TRUE(window->areas().isEmpty());
+}
+
+// The selected area's kind shows that kind's fields; a change of kind is one undo step, and the code
+// carries the kind's link.
+TEST_F(HotSpotWindow, KindFieldsFollowTheSelectedArea) {
+    loadPicture();
+    drag({10, 20}, {110, 70});
+    drag({200, 100}, {300, 200});
+    QString error;
+    ASSERT_TRUE(window->enter(u"热区类型组合框"_qs, u"旺旺"_qs, &error)) << error.toStdString();
+    EXPECT_EQ(window->areas()[1].kind, hotspot::Kind::Chat);
+    EXPECT_EQ(box<QLabel>(u"热区链接标签")->text(), u"旺旺账号"_qs);
+    EXPECT_TRUE(box<QComboBox>(u"旺旺风格组合框")->isVisible());
+    EXPECT_FALSE(box<QCheckBox>(u"新窗口打开选择框")->isVisible());
+    EXPECT_FALSE(box<QPushButton>(u"复制锚点代码按钮")->isVisible());
+    type(box(u"热区链接编辑框"), u"小王"_qs);
+    ASSERT_TRUE(window->enter(u"旺旺风格组合框"_qs, u"风格二"_qs, &error));
+    EXPECT_TRUE(window->areas()[1].secondStyle);
+
+    // The first area is a link: its fields come back when it is selected.
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, {50, 40});
+    EXPECT_EQ(window->selectedArea(), 0);
+    EXPECT_EQ(box<QLabel>(u"热区链接标签")->text(), u"链接地址"_qs);
+    EXPECT_FALSE(box<QComboBox>(u"旺旺风格组合框")->isVisible());
+    EXPECT_TRUE(box<QCheckBox>(u"新窗口打开选择框")->isVisible());
+    type(box(u"热区链接编辑框"), u"https://a.example/"_qs);
+    generate();
+    ASSERT_EQ(messages.texts(), QStringList{u"生成热区代码并复制成功！快CTRL+V粘贴到店铺吧！"_qs});
+    EXPECT_TRUE(clipboard().contains(widgets::WangwangChat::chatLink(u"小王"_qs, true).href)) << clipboard().toStdString();
+    auto* list = box<QTableWidget>(u"热区列表");
+    EXPECT_EQ(list->item(1, 3)->text(), u"旺旺"_qs);
+
+    // An anchor: its code is offered to copy.
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, {250, 150});
+    ASSERT_TRUE(window->enter(u"热区类型组合框"_qs, u"锚点"_qs, &error));
+    EXPECT_EQ(box<QLabel>(u"热区链接标签")->text(), u"锚点名称"_qs);
+    ASSERT_TRUE(box<QPushButton>(u"复制锚点代码按钮")->isVisible());
+    type(box(u"热区链接编辑框"), u"floor2"_qs);
+    messages.messages.clear();
+    QTest::mouseClick(box<QPushButton>(u"复制锚点代码按钮"), Qt::LeftButton);
+    EXPECT_EQ(clipboard(), u"<a name=\"floor2\"></a>"_qs);
+
+    // Undo goes back through the anchor name and the kind to the chat area.
+    window->undoStack().undo();
+    window->undoStack().undo();
+    EXPECT_EQ(window->areas()[1].kind, hotspot::Kind::Chat);
+    EXPECT_EQ(window->areas()[1].link, u"小王"_qs);
+}
+
+// Resizable and maximisable: the picture's part grows with the window.
+TEST_F(HotSpotWindow, GrowsWithTheWindow) {
+    services.pages.insert(u"https://img.example.com/950.png"_qs, vorlik::testing::pngPicture(950, 500));
+    loadPicture(u"https://img.example.com/950.png"_qs);
+    EXPECT_LT(window->minimumWidth(), window->maximumWidth());
+    window->resize(1500, 900);
+    QTest::qWait(0);
+    auto* scroll = box<QScrollArea>(u"图片滚动区");
+    ASSERT_TRUE(waitFor([&] { return scroll->width() > 1000; }));
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0); // a 950 banner no longer scrolls sideways
 }
 
 // The command line gives what the window gives, with the picture's size read from the picture, or
