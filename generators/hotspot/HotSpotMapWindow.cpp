@@ -105,6 +105,7 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     : ToolWindow(services, parent), ui(std::make_unique<Ui::HotSpotMapWindow>()), m_loader(services) {
     ui->setupUi(this);
     setMinimumSize(minimumSizeHint()); // resizable and maximisable: the picture's part takes what is left
+    layout()->activate();              // the controls in place before the window is first shown
     ui->热区列表->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->热区列表->horizontalHeader()->setStretchLastSection(true);
     for (QWidget* hidden : {static_cast<QWidget*>(ui->图片宽度), static_cast<QWidget*>(ui->图片高度),

@@ -337,7 +337,18 @@ inline const QList<ToolRow>& rows() {
          {{{{u"图片地址"_qs, kHotSpotPicture}, {u"导入热区代码编辑框"_qs, kHotSpotCode, How::Paste}}},
           {{{u"全屏选择框"_qs, u"1"_qs},
             {u"图片地址"_qs, kHotSpotPicture},
-            {u"导入热区代码编辑框"_qs, kHotSpotCode, How::Paste}}}},
+            {u"导入热区代码编辑框"_qs, kHotSpotCode, How::Paste}}},
+          {{{u"图片地址"_qs, kHotSpotPicture},
+            {u"导入热区代码编辑框"_qs, kHotSpotCode, How::Paste},
+            {u"写法"_qs, u"百分比定位"_qs},
+            {u"布局"_qs, u"店招950×150"_qs}}},
+          // Imported code selects its first area: an anchor, whose code is copied.
+          {{{u"图片地址"_qs, kHotSpotPicture},
+            {u"导入热区代码编辑框"_qs,
+             u"<img src=\"https://img.example.com/hotspot.png\" usemap=\"#m\"><map name=\"m\">"
+             "<area shape=\"rect\" coords=\"1,2,30,40\" href=\"#floor2\"></map>"_qs,
+             How::Paste}},
+           u"复制锚点代码按钮"_qs}},
          {{kHotSpotPicture, pngPicture(400, 300)}}},
         {u"代码预览器"_qs, {{{{u"预览效果内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}, {}, false},
     };
