@@ -132,11 +132,17 @@ struct Batch {
             ++busy;
             ++busyByHost[hosts[size_t(i)]];
             hold.unlock();
+            const Services::Fetched answer = services->fetch(tasks[i].address);
+            hold.lock();
+            // The host's turn ends with its answer: another file of it is fetched while this one is
+            // checked and written.
+            --busyByHost[hosts[size_t(i)]];
+            changed.notify_all();
+            hold.unlock();
             QString path;
-            Result r = fetchAndWrite(tasks[i], &path);
+            Result r = write(tasks[i], answer, &path);
             hold.lock();
             --busy;
-            --busyByHost[hosts[size_t(i)]];
             if (r == Result::NotFetched && stop.stop_requested())
                 r = Result::Cancelled;
             if (r == Result::NotFetched && attempts[size_t(i)]++ == 0) {
@@ -156,8 +162,7 @@ struct Batch {
         }
     }
 
-    Result fetchAndWrite(const Task& task, QString* path) {
-        const Services::Fetched answer = services->fetch(task.address);
+    Result write(const Task& task, const Services::Fetched& answer, QString* path) {
         // An error page or an empty answer is no picture: it must not land on the desktop as one.
         if (!answer.succeeded() || answer.body.isEmpty())
             return Result::NotFetched;
@@ -553,7 +558,7 @@ private:
                                 {}};
         const std::shared_ptr<Batch> batch = newBatch();
         batch->plan(std::move(tasks));
-        batch->run(std::max(1, m_job.parallel) - 1, batch);
+        batch->run(std::max(1, m_job.parallel) + 1, batch); // two more than fetch, to write meanwhile
 
         int saved = 0, notFetched = 0, notWritten = 0;
         for (const Result r : batch->results) {
@@ -659,7 +664,8 @@ private:
         } else {
             // Helpers for as many hosts as there are, each host a few files at a time.
             QSet<QString> hosts(batch->hosts.begin(), batch->hosts.end());
-            batch->run(std::min(12, batch->perHost * int(hosts.size())) - 1, batch);
+            // Two more than fetch at a time, to check and write what has come meanwhile.
+            batch->run(std::min(12, batch->perHost * int(hosts.size()) + 2) - 1, batch);
         }
 
         std::array<int, Tool::kKinds> saved{}, same{};
