@@ -303,18 +303,24 @@ preview::LivePreviewWindow* MainWindow::livePreviewWindow() const {
 }
 
 void MainWindow::openLivePreview(ToolWindow* tool) {
-    if (!m_livePreview) {
+    // F5 in a tool: the seller goes on typing there, and the preview comes up beside it.
+    const bool fromTool = tool != nullptr;
+    if (!m_livePreview)
         m_livePreview = new preview::LivePreviewWindow(m_services);
-        m_livePreview->show();
-    } else {
+    m_livePreview->setAttribute(Qt::WA_ShowWithoutActivating, fromTool);
+    if (m_livePreview->isVisible())
         m_livePreview->showNormal();
-    }
+    else
+        m_livePreview->show();
     if (!tool && m_lastTool && m_lastTool->isVisible())
         tool = m_lastTool;
     if (tool)
         m_livePreview->follow(tool);
     m_livePreview->raise();
-    m_livePreview->activateWindow();
+    if (fromTool)
+        tool->activateWindow();
+    else
+        m_livePreview->activateWindow();
 }
 
 void MainWindow::showHomeState() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -169,9 +170,15 @@ TEST_F(MainWindowTest, TilesOpenOneWindowPerToolAndRaiseIt) {
     window->hide();
     first->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QWidget* typing = QApplication::focusWidget();
     QTest::keyClick(first, Qt::Key_F5);
     ASSERT_NE(window->livePreviewWindow(), nullptr);
     EXPECT_EQ(window->livePreviewWindow()->preview().followed(), first);
+    // The keys go on to the tool.
+    EXPECT_TRUE(window->livePreviewWindow()->isVisible());
+    QCoreApplication::processEvents(); // delivers the window system's activations, were there one of the preview
+    EXPECT_EQ(QApplication::activeWindow(), first);
+    EXPECT_EQ(QApplication::focusWidget(), typing);
     window->livePreviewWindow()->close();
 }
 
