@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/StartupSequence.h"
+
 #include "app/BrowserView.h"
 #include "app/HelpWindow.h"
 #include "app/NoticeStrip.h"
@@ -390,6 +392,11 @@ void MainWindow::showCentred() {
         move(s->availableGeometry().center() - rect().center());
     raise();
     activateWindow();
+}
+
+void MainWindow::showForSecondStart() {
+    showCentred();
+    platform::showMessageWithoutWaiting(this, StartupSequence::secondStartMessage());
 }
 
 void MainWindow::toggleVisible() {

@@ -83,6 +83,9 @@ public:
     void loadPages();
     // Shows the window restored and centred on its screen (tray icon, "显示软件").
     void showCentred();
+    // Another start of the program asked for this copy: the window comes to the front and says, in a box
+    // that holds nothing up, that the program runs already.
+    void showForSecondStart();
     // The tray icon's left click: hides a visible window, shows a hidden one restored and centred.
     void toggleVisible();
     // Ends the program at once: tool windows close, then quitRequested() is emitted.

@@ -44,6 +44,10 @@ AdvertWindow* StartupSequence::advert() const {
     return m_advert;
 }
 
+Message StartupSequence::secondStartMessage() {
+    return Message{QStringLiteral("该程序已经运行,请勿重复运行!"), QStringLiteral("警告！")};
+}
+
 QString StartupSequence::settingsFileName() {
     return QStringLiteral("配置.ini");
 }
@@ -58,13 +62,14 @@ StartupSequence::Result StartupSequence::run() {
     platform::enableDropShadow(&m_window);
     m_window.installTrayIcon();
 
-    // The running copy is woken first, so that its window is in front when the seller reads why
-    // this one ends.
-    const bool woken = m_env.wakeRunningCopy && m_env.wakeRunningCopy();
-    if (m_env.countRunning(m_env.executableName) >= 2 || woken) {
+    // A running copy that answers brings its window to the front and says there why this start ends
+    // (MainWindow::showForSecondStart): this one ends at once. One that cannot be reached (it is still
+    // starting) is named here, in a box that does not wait for ever.
+    if (m_env.wakeRunningCopy && m_env.wakeRunningCopy())
+        return Result::Quit;
+    if (m_env.countRunning(m_env.executableName) >= 2) {
         m_window.activateWindow();
-        platform::showMessage(&m_window,
-                              Message{QStringLiteral("该程序已经运行,请勿重复运行!"), QStringLiteral("警告！")});
+        platform::showMessage(&m_window, secondStartMessage(), platform::Buttons::Ok, kSecondStartBoxMs);
         return Result::Quit;
     }
 

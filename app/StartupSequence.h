@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Outcome.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,6 +55,11 @@ public:
     AdvertWindow* advert() const;
 
     static QString settingsFileName(); // "配置.ini"
+    // What a second start is told: "该程序已经运行,请勿重复运行!" under "警告！".
+    static Message secondStartMessage();
+    // A second start that could not reach the running copy says so in a box that closes by itself after
+    // this long: nothing keeps the second copy alive for a seller who is not there.
+    static constexpr int kSecondStartBoxMs = 10000;
 
 signals:
     // The background feeds have all arrived and been shown (or failed).

@@ -57,10 +57,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &vorlik::app::MainWindow::drawn, &app,
                      [] { QApplication::setWindowIcon(vorlik::app::programIcon()); });
 
-    // A second start brings this copy's window to the front, hidden or not.
+    // A second start brings this copy's window to the front, hidden or not, and is told there why it ends.
     vorlik::app::SingleInstance instance;
     QObject::connect(&instance, &vorlik::app::SingleInstance::showRequested, &window,
-                     &vorlik::app::MainWindow::showCentred);
+                     &vorlik::app::MainWindow::showForSecondStart);
     auto environment = vorlik::app::StartupEnvironment::system();
     environment.wakeRunningCopy = [&instance] {
         if (vorlik::app::SingleInstance::wakeRunningCopy())

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace vorlik::platform {
@@ -74,13 +75,28 @@ std::unique_ptr<QMessageBox> messageBox(QWidget* parent, const Message& message,
     return box;
 }
 
-Answer showMessage(QWidget* parent, const Message& message, Buttons buttons) {
+Answer showMessage(QWidget* parent, const Message& message, Buttons buttons, int closeAfterMs) {
     if (messageHook())
         return messageHook()(message, buttons);
     const std::unique_ptr<QMessageBox> box = messageBox(parent, message, buttons);
     QAbstractButton* ok = box->defaultButton();
+    if (closeAfterMs > 0)
+        QTimer::singleShot(closeAfterMs, box.get(), [b = box.get()] { b->done(QMessageBox::Cancel); });
     box->exec();
     return box->clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+}
+
+void showMessageWithoutWaiting(QWidget* parent, const Message& message) {
+    if (messageHook()) {
+        messageHook()(message, Buttons::Ok);
+        return;
+    }
+    QMessageBox* box = messageBox(parent, message).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 bool isWebAddress(const QString& address) {

@@ -17,8 +17,13 @@ enum class Buttons { Ok, OkCancel };
 enum class Answer { Ok, Cancel };
 using OpenHook = std::function<void(const QString&)>;
 
-// An application-modal message box.
-Answer showMessage(QWidget* parent, const Message& message, Buttons buttons = Buttons::Ok);
+// An application-modal message box. With `closeAfterMs`, a box nobody answers closes by itself then (and
+// counts as cancelled): for a program that ends after it and must not wait for a seller who is not there.
+Answer showMessage(QWidget* parent, const Message& message, Buttons buttons = Buttons::Ok, int closeAfterMs = 0);
+
+// A box with an OK button over `parent` that nothing waits for: the program goes on, the box goes when
+// it is closed. Tests' hook sees it as it opens.
+void showMessageWithoutWaiting(QWidget* parent, const Message& message);
 
 // The box showMessage() shows, not shown yet: its text is plain text (a finding that names "<div>"
 // shows the tag), and it is at least as wide as its caption needs in a desktop's title bar.

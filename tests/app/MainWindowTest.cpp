@@ -182,6 +182,17 @@ TEST_F(MainWindowTest, TilesOpenOneWindowPerToolAndRaiseIt) {
     window->livePreviewWindow()->close();
 }
 
+// Another start asked for this copy: its window comes forward, hidden or not, and says why the other ends.
+TEST_F(MainWindowTest, ASecondStartBringsTheWindowForwardAndSaysTheProgramRuns) {
+    window->hide();
+    messages.messages.clear();
+    window->showForSecondStart();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, u"该程序已经运行,请勿重复运行!"_qs);
+    EXPECT_EQ(messages.messages[0].caption, u"警告！"_qs);
+}
+
 TEST_F(MainWindowTest, ClosingAToolThatAsksForItShowsTheMainWindow) {
     ToolWindow* tool = window->launcher().open(*tools::findTool(u"通用全屏代码"));
     window->hide();

@@ -204,6 +204,12 @@ TEST(MessageBox, ShowsItsTextAsPlainText) {
     EXPECT_TRUE(found);
 }
 
+// A box a program shows before it ends closes by itself when nobody is there to answer it.
+TEST(MessageBox, ClosesByItselfWhenAskedTo) {
+    EXPECT_EQ(platform::showMessage(nullptr, Message{u"该程序已经运行,请勿重复运行!"_qs, u"警告！"_qs}, platform::Buttons::Ok, 50),
+              platform::Answer::Cancel);
+}
+
 // Windows sized from an outer size are fitted; the ones a layout gives whole (frameless, or a client
 // size) keep theirs.
 TEST_F(EveryWindow, LeavesNoEmptyBandUnderTheLastControl) {

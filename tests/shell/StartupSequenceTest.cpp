@@ -194,25 +194,33 @@ TEST_F(StartupTest, OfflineOrSecondCopyEndsBeforeAnyFetch) {
         QString text;
     };
     const QString twice = QStringLiteral("该程序已经运行,请勿重复运行!");
+    // A running copy that answers on its socket (under this file name or another) comes to the front and
+    // says it there: this start ends at once, with no box of its own to wait on. One that does not answer
+    // (it is still starting) is named here.
     const Case cases[] = {
         {true, 1, false, QStringLiteral("网络未连接！请检查..."), QStringLiteral("请联网再使用本软件！\r\n谢谢合作！")},
         {false, 2, false, QStringLiteral("警告！"), twice},
-        // A running copy under another file name still answers on its socket.
-        {false, 1, true, QStringLiteral("警告！"), twice},
+        {false, 1, true, {}, {}},
+        {false, 2, true, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption.toStdString());
+        SCOPED_TRACE(c.running);
         offline = c.offline;
         running = c.running;
         env.wakeRunningCopy = [answers = c.runningCopyAnswers] { return answers; };
         messages.messages.clear();
         EXPECT_EQ(run(), StartupSequence::Result::Quit);
-        ASSERT_EQ(messages.messages.size(), 1);
-        EXPECT_EQ(messages.messages[0].caption, c.caption);
-        EXPECT_EQ(messages.messages[0].text, c.text);
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(messages.messages.isEmpty());
+        } else {
+            ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_EQ(messages.messages[0].caption, c.caption);
+            EXPECT_EQ(messages.messages[0].text, c.text);
+            if (c.text == twice)
+                EXPECT_EQ(messages.messages[0].icon, vorlik::MessageIcon::None);
+        }
         EXPECT_FALSE(window.isVisible());
     }
-    EXPECT_EQ(messages.messages[0].icon, vorlik::MessageIcon::None);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
