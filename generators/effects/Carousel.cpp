@@ -46,6 +46,9 @@ Outcome refuseOnFixedLayerPage(const QString& message, const QString& box) {
 }
 
 // The width as the arithmetic sees it: cut toward zero; nothing when it cannot be divided by.
+// The width of a full-screen module, the widest a shop page shows.
+constexpr int kWidestPage = 1920;
+
 std::optional<double> cutWidth(const QString& width) {
     const double w = std::trunc(text::toNumber(width));
     if (!std::isfinite(w) || w < 1)
@@ -83,6 +86,10 @@ std::optional<Outcome> Carousel::check(const FormState& form) const {
     // The thumbnail height divides by the width: a width without a whole number in it cannot work.
     if (!cutWidth(form.text(kWidth)))
         return Outcome::refuse(QStringLiteral("轮播宽度请输入大于0的数字"), kWidth);
+    // No shop page is wider than a full-screen module: 99999 is a slip of the keyboard.
+    if (*cutWidth(form.text(kWidth)) > kWidestPage)
+        return Outcome::refuse(QStringLiteral("轮播宽度请输入 1 到 %1 之间的数字（店铺页面最宽 %1 像素）").arg(kWidestPage),
+                               kWidth);
     const std::pair<const QString&, const char16_t*> common[] = {
         {kHeight, u"请输入轮播高度"},
         {kNormalColour, u"请输入控制柄正常颜色值"},

@@ -74,6 +74,8 @@ TEST(CliErrors, EachPathSaysWhatAndWhereWithItsStatus) {
          {u"高度编辑框2: 请输入高度"_qs}, ""},
         {"one-line value from standard input", QStringList{u"generate"_qs, kFull, u"宽度编辑框1=@-"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p>x</p>"_qs},
          "1920\n", 0, {}, "width:1920px;"},
+        {"a carousel wider than any shop page", {u"generate"_qs, u"通用轮播代码"_qs, u"轮播宽度编辑框=99999"_qs}, {}, 1,
+         {u"轮播宽度编辑框: 轮播宽度请输入 1 到 1920 之间的数字（店铺页面最宽 1920 像素）"_qs}, ""},
         {"a value longer than its one-line box", QStringList{u"generate"_qs, kFull, u"宽度编辑框1=@-"_qs, u"高度编辑框2=600"_qs, u"全屏代码内容编辑框=<p>x</p>"_qs},
          QByteArray(40000, '1'), 2, {u"宽度编辑框1 takes at most 32767 characters; the value has 40000"_qs}, ""},
         {"standard input read twice", {u"generate"_qs, kFull, u"--csv"_qs, u"-"_qs, u"宽度编辑框1=@-"_qs}, "", 2,

@@ -127,6 +127,22 @@ TEST_F(PreviewPageTest, CountdownCountsAndTheSellersScriptsDoNotRun) {
     EXPECT_EQ(js(*page, u"document.title"_qs).toString(), u"店铺首页 - 效果预览"_qs);
 }
 
+// Up to the coming 11 November the days are three digits: "311" shows whole, clear of the hours' field.
+TEST_F(PreviewPageTest, CountdownDaysOfThreeDigitsStayInTheirField) {
+    QString snippet = bundledTemplate("daojishi.txt");
+    const QDateTime end = QDateTime::currentDateTime().addDays(311).addSecs(3600);
+    snippet.replace(u"年-月-日 时:分:秒"_qs, end.toString(u"yyyy-M-d H:m:s"_qs)).replace(u"背景图片"_qs, QString());
+    ASSERT_NO_FATAL_FAILURE(show(snippet));
+    EXPECT_TRUE(waitUntil([&] { return js(*page, u"document.querySelector('.ks-d').textContent"_qs).toString() == u"311"; }));
+    const QVariantList edges =
+        js(*page, u"(function(){var r=document.createRange();r.selectNodeContents(document.querySelector('.ks-d'));"
+                  u"return [r.getBoundingClientRect().right,"
+                  u"document.querySelector('.ks-h').getBoundingClientRect().left];})()"_qs)
+            .toList();
+    ASSERT_EQ(edges.size(), 2);
+    EXPECT_LE(edges[0].toDouble() + 8, edges[1].toDouble());
+}
+
 // Tabs switch when the mouse comes over a trigger, and stand still otherwise.
 TEST_F(PreviewPageTest, TabsSwitchOnHover) {
     ASSERT_NO_FATAL_FAILURE(show(
