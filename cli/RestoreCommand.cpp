@@ -45,7 +45,7 @@ int restore(Invocation& inv) {
         return status;
     if (snippet.isEmpty())
         return o.usage(path == kStandardInput ? u"standard input was empty"_qs : path + u" was empty"_qs);
-    const history::Restorer restorer = history::restorerForTools(inv.services);
+    const history::Restorer restorer = history::restorerForTools(inv.services, nullptr, history::learntPatternsFile());
     std::optional<history::Restored> r = restorer.restore(snippet, &error);
     if (!r)
         return o.refuse(error);

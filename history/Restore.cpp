@@ -1,6 +1,8 @@
 #include "history/Restore.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -427,7 +429,7 @@ bool fitsPlace(const QString& value, const Pattern::Place& place) {
 
 } // namespace
 
-bool Pattern::compile() {
+bool Pattern::compile(bool check) {
     QString source = QStringLiteral("\\A");
     m_captures.clear();
     m_places.clear();
@@ -473,8 +475,9 @@ bool Pattern::compile() {
     source += QStringLiteral("\\s*\\z");
     m_source = source;
     m_expression = QRegularExpression(source, options);
-    m_expression.optimize();
-    return m_expression.isValid();
+    // Checking compiles the expression; one read back from a file was checked when it was learnt, and is
+    // compiled only when a snippet gets as far as needing it.
+    return !check || m_expression.isValid();
 }
 
 int Pattern::literalLength() const {
@@ -573,6 +576,81 @@ std::optional<Restored> Pattern::match(const QString& snippet, bool* spanned) co
 
 void Restorer::add(Pattern pattern) {
     m_patterns.append(std::move(pattern));
+}
+
+namespace {
+
+constexpr int kCacheFormat = 1;
+
+QJsonArray valuesToJson(const QList<Value>& values) {
+    QJsonArray array;
+    for (const Value& v : values)
+        array.append(QJsonArray{v.name, v.kind, v.value});
+    return array;
+}
+
+QList<Value> valuesFromJson(const QJsonArray& array) {
+    QList<Value> values;
+    for (const QJsonValue& v : array) {
+        const QJsonArray a = v.toArray();
+        values.append({a.at(0).toString(), a.at(1).toString(), a.at(2).toString()});
+    }
+    return values;
+}
+
+} // namespace
+
+QByteArray Restorer::save(const QJsonObject& key) const {
+    QJsonArray patterns;
+    for (const Pattern& p : m_patterns) {
+        QJsonArray pieces;
+        for (const Piece& piece : p.pieces)
+            pieces.append(QJsonArray{int(piece.kind), piece.text});
+        patterns.append(QJsonObject{{u"tool"_qs, p.tool},
+                                    {u"button"_qs, p.button},
+                                    {u"choices"_qs, valuesToJson(p.choices)},
+                                    {u"pieces"_qs, pieces}});
+    }
+    QJsonArray refused;
+    for (const auto& [tool, why] : notRestorable)
+        refused.append(QJsonArray{tool, why});
+    const QJsonObject file{{u"format"_qs, kCacheFormat},
+                           {u"key"_qs, key},
+                           {u"patterns"_qs, patterns},
+                           {u"notRestorable"_qs, refused}};
+    return QJsonDocument(file).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Restorer> Restorer::load(const QByteArray& bytes, const std::function<bool(const QJsonObject&)>& keyHolds) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    const QJsonObject file = doc.object();
+    if (file.value(u"format"_qs).toInt() != kCacheFormat || !file.value(u"patterns"_qs).isArray() ||
+        !keyHolds(file.value(u"key"_qs).toObject()))
+        return std::nullopt;
+    Restorer r;
+    for (const QJsonValue& item : file.value(u"patterns"_qs).toArray()) {
+        const QJsonObject o = item.toObject();
+        Pattern p;
+        p.tool = o.value(u"tool"_qs).toString();
+        p.button = o.value(u"button"_qs).toString();
+        p.choices = valuesFromJson(o.value(u"choices"_qs).toArray());
+        for (const QJsonValue& piece : o.value(u"pieces"_qs).toArray()) {
+            const QJsonArray a = piece.toArray();
+            const int kind = a.at(0).toInt(-1);
+            if (a.size() != 2 || kind < int(Kind::Literal) || kind > int(Kind::Word))
+                return std::nullopt;
+            p.pieces.append({Kind(kind), a.at(1).toString()});
+        }
+        if (p.tool.isEmpty() || p.pieces.isEmpty() || !p.compile(false))
+            return std::nullopt;
+        r.add(std::move(p));
+    }
+    for (const QJsonValue& item : file.value(u"notRestorable"_qs).toArray())
+        r.notRestorable.append({item.toArray().at(0).toString(), item.toArray().at(1).toString()});
+    return r;
 }
 
 namespace {

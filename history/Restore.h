@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -44,8 +45,9 @@ struct Pattern {
     };
     QList<Piece> pieces;
 
-    // Builds the regular expression; false when the pieces give none (two captures side by side).
-    bool compile();
+    // Builds the regular expression; false when the pieces give none (two captures side by side). Without
+    // `check`, the expression is compiled only when first used.
+    bool compile(bool check = true);
     // The values read from `snippet` (line breaks as LF), or nothing when it does not match. A match whose
     // values hold markup their place in the template never takes (a quote that would end the attribute, a
     // tag that closes the template's own element: a second snippet pasted after the first) sets `spanned`.
@@ -88,6 +90,13 @@ class Restorer {
 public:
     void add(Pattern pattern);
     const QList<Pattern>& patterns() const { return m_patterns; }
+    // The tools whose snippets cannot be read back, with the reason.
+    QList<std::pair<QString, QString>> notRestorable;
+
+    // The patterns as kept on disk under `key` (what they were learnt from), and back: nothing when the
+    // text is no such file or was kept under another key.
+    QByteArray save(const QJsonObject& key) const;
+    static std::optional<Restorer> load(const QByteArray& bytes, const std::function<bool(const QJsonObject& key)>& keyHolds);
     std::optional<Restored> restore(const QString& snippet, QString* error) const;
     // Set when some templates could not be had while learning: said with a snippet that matches nothing.
     void setIncomplete(const QString& why) { m_incomplete = why; }

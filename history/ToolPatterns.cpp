@@ -4,6 +4,7 @@
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
 #include "tools/ToolTable.h"
+#include "vorlik/BuildConfig.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,8 +12,16 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QJsonObject>
 #include <QMutex>
+#include <QSaveFile>
 
 #include <atomic>
 #include <condition_variable>
@@ -60,6 +69,11 @@ public:
     QDateTime now() const override { return m_inner.now(); }
     // A template the server did not give: its tool has no patterns this time.
     bool missing() const { return m_missing; }
+    // Every text fetched, by path.
+    QHash<QString, QString> texts() {
+        const QMutexLocker lock(&m_mutex);
+        return m_texts;
+    }
 
 private:
     Services& m_inner;
@@ -118,6 +132,7 @@ std::unique_ptr<ToolProbes> makeProbes(Services& services) {
 // On any thread; stops between tools when the work is cancelled.
 Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorable) {
     Restorer restorer;
+    restorer.notRestorable = made.notRestorable;
     if (notRestorable)
         *notRestorable += made.notRestorable;
     for (const ToolProbe& probe : made.probes) {
@@ -127,8 +142,11 @@ Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorab
         const QList<Pattern> patterns = probeTool(probe, &whyNot);
         for (const Pattern& p : patterns)
             restorer.add(p);
-        if (patterns.isEmpty() && notRestorable)
-            notRestorable->append({probe.tool, whyNot});
+        if (patterns.isEmpty()) {
+            restorer.notRestorable.append({probe.tool, whyNot});
+            if (notRestorable)
+                notRestorable->append({probe.tool, whyNot});
+        }
     }
     if (made.services.missing())
         restorer.setIncomplete(QStringLiteral("有些工具的模板没能从模板服务器取得，它们的代码这次无法还原；请检查网络后再试。"));
@@ -137,9 +155,100 @@ Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorab
 
 } // namespace
 
-Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable) {
+namespace {
+
+QString sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// What learnt patterns hold besides the template server's texts: this program (its version, and the build
+// itself, which a rebuild of the same version changes) and the templates built into it.
+QJsonObject programKey() {
+    QStringList names;
+    for (QDirIterator it(QStringLiteral(":/templates"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        names.append(it.next());
+    names.sort();
+    QCryptographicHash templates(QCryptographicHash::Sha256);
+    for (const QString& name : names) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly)) {
+            templates.addData(name.toUtf8());
+            templates.addData(QByteArray(1, '\0'));
+            templates.addData(file.readAll());
+        }
+    }
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    return {{u"version"_qs, QString::fromLatin1(config::kVersion)},
+            {u"program"_qs, u"%1 %2"_qs.arg(program.size()).arg(program.lastModified().toMSecsSinceEpoch())},
+            {u"templates"_qs, QString::fromLatin1(templates.result().toHex())}};
+}
+
+// The key holds while this program and its templates are the same and the template server gives every text
+// the patterns were learnt from as it gave it then.
+bool keyHolds(const QJsonObject& key, Services& services) {
+    const QJsonObject program = programKey();
+    for (auto it = program.begin(); it != program.end(); ++it)
+        if (key.value(it.key()) != it.value())
+            return false;
+    const QJsonObject remote = key.value(u"remote"_qs).toObject();
+    for (auto it = remote.begin(); it != remote.end(); ++it)
+        if (sha256(services.remoteText(it.key()).toUtf8()) != it.value().toString())
+            return false;
+    return true;
+}
+
+QJsonObject keyOf(ProbeServices& probed) {
+    QJsonObject key = programKey();
+    QJsonObject remote;
+    const QHash<QString, QString> texts = probed.texts();
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        remote.insert(it.key(), sha256(it.value().toUtf8()));
+    key.insert(u"remote"_qs, remote);
+    return key;
+}
+
+std::optional<Restorer> loadLearnt(const QString& file, Services& services) {
+    if (file.isEmpty() || QFileInfo(file).isSymLink())
+        return std::nullopt;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(64) << 20))
+        return std::nullopt;
+    return Restorer::load(f.readAll(), [&](const QJsonObject& key) { return keyHolds(key, services); });
+}
+
+// Written whole or not at all; a file that cannot be written costs the next call a learning, nothing more.
+void keepLearnt(const QString& file, const Restorer& restorer, ProbeServices& probed) {
+    if (file.isEmpty() || !restorer.incomplete().isEmpty() || QFileInfo(file).isSymLink())
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(restorer.save(keyOf(probed)));
+        out.commit();
+    }
+}
+
+} // namespace
+
+QString learntPatternsFile() {
+    return QFileInfo(Store::defaultPath()).absolutePath() + QStringLiteral("/restore-patterns.json");
+}
+
+Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable,
+                          const QString& cacheFile, bool* learnt) {
+    if (learnt)
+        *learnt = false;
+    if (std::optional<Restorer> kept = loadLearnt(cacheFile, services)) {
+        if (notRestorable)
+            *notRestorable += kept->notRestorable;
+        return std::move(*kept);
+    }
+    if (learnt)
+        *learnt = true;
     const std::unique_ptr<ToolProbes> made = makeProbes(services);
-    return learn(*made, notRestorable);
+    Restorer restorer = learn(*made, notRestorable);
+    keepLearnt(cacheFile, restorer, made->services);
+    return restorer;
 }
 
 // Whether the worker still runs: its task holds a Finished, whose end says so.

@@ -20,7 +20,15 @@ namespace vorlik::history {
 // The patterns of every tool of the tool table, made by running each tool's main action on its own
 // form (its templates come through `services`, the remote ones too). Tools whose snippet does not
 // give the typed values back are listed in `notRestorable` with the reason.
-Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable = nullptr);
+//
+// With a `cacheFile`, what was learnt is kept there and read back instead of learning again while this
+// program, its own templates and every text the template server gave for it are the same (the server's
+// texts are fetched again to tell); a file that does not hold is ignored and written anew. `learnt` says
+// whether this call learnt.
+Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable = nullptr,
+                          const QString& cacheFile = {}, bool* learnt = nullptr);
+// Beside the history: where the command line and the window keep what they learnt.
+QString learntPatternsFile();
 
 struct ToolProbes;
 

@@ -361,6 +361,71 @@ TEST_F(HistoryTest, TwoSnippetsOrTextAroundOneAreRefusedSayingWhere) {
     EXPECT_TRUE(QString::fromUtf8(err).contains(u"这里有不止一段代码"_qs)) << err.toStdString();
 }
 
+// Template server texts that a new version of the server changes.
+class ChangingTemplates : public vorlik::testing::LoopbackTemplates {
+public:
+    QString remoteText(const QString& path) override {
+        const QString text = LoopbackTemplates::remoteText(path);
+        return changed && !text.isEmpty() ? text + u"<!-- v2 -->"_qs : text;
+    }
+    std::atomic<bool> changed = false;
+};
+
+// What was learnt is kept beside the history: read back while nothing it came from changed, learnt again
+// when a template did, and a damaged or foreign file is ignored and written anew.
+TEST_F(HistoryTest, WhatWasLearntIsKeptAndLearntAgainOnlyWhenATemplateChanged) {
+    ChangingTemplates net;
+    const QString file = dir.filePath(u"learnt/restore-patterns.json"_qs);
+    QByteArray snippet, err;
+    QStringList args = {u"generate"_qs, u"通用轮播代码"_qs, u"轮播宽度编辑框=950"_qs, u"轮播高度编辑框=400"_qs};
+    for (int i = 1; i <= 3; ++i)
+        args << u"图片地址编辑框%1=https://img.example.com/%1.jpg"_qs.arg(i) << u"海报链接编辑框%1=https://shop.example.com/%1"_qs.arg(i);
+    auto generate = [&] {
+        snippet.clear();
+        EXPECT_EQ(cli::run(args, net, {[&](const QByteArray& b) { snippet += b; }, [&](const QByteArray& b) { err += b; }}), cli::kOk)
+            << err.toStdString();
+        return QString::fromUtf8(snippet);
+    };
+    auto restores = [&](const history::Restorer& r, const QString& text) {
+        QString error;
+        const std::optional<history::Restored> got = r.restore(text, &error);
+        EXPECT_TRUE(got) << error.toStdString();
+        return got && got->tool == u"通用轮播代码"_qs;
+    };
+    bool learnt = false;
+    QList<std::pair<QString, QString>> first, kept;
+    const history::Restorer a = history::restorerForTools(net, &first, file, &learnt);
+    EXPECT_TRUE(learnt);
+    ASSERT_TRUE(QFile::exists(file));
+    const history::Restorer b = history::restorerForTools(net, &kept, file, &learnt);
+    EXPECT_FALSE(learnt);
+    EXPECT_EQ(b.patterns().size(), a.patterns().size());
+    EXPECT_EQ(kept, first); // the tools that cannot be restored, with their reasons, kept too
+    const QString before = generate();
+    EXPECT_TRUE(restores(b, before));
+
+    net.changed = true; // the server's templates are new: a snippet made now holds the new text
+    const QString after = generate();
+    const history::Restorer c = history::restorerForTools(net, nullptr, file, &learnt);
+    EXPECT_TRUE(learnt);
+    EXPECT_TRUE(restores(c, after));
+    history::restorerForTools(net, nullptr, file, &learnt);
+    EXPECT_FALSE(learnt);
+
+    for (const QByteArray& junk : {QByteArray("{\"format\": 1, \"patterns\": [{\"tool\": 5"), QByteArray("\x00\xff not json"),
+                                   QByteArray("{\"format\":1,\"key\":{\"version\":\"0.0.0\"},\"patterns\":[]}")}) {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(junk);
+        damaged.close();
+        const history::Restorer d = history::restorerForTools(net, nullptr, file, &learnt);
+        EXPECT_TRUE(learnt) << junk.toStdString();
+        EXPECT_TRUE(restores(d, after));
+        history::restorerForTools(net, nullptr, file, &learnt);
+        EXPECT_FALSE(learnt) << "written anew after " << junk.toStdString();
+    }
+}
+
 TEST_F(HistoryTest, ForeignAndEmptySnippetsAreRefusedWithAMessage) {
     const history::Restorer& r = restorer(services);
     for (const QString& snippet : {u"<div class=\"other\">made elsewhere</div>"_qs, u"   \n"_qs, QString()}) {
