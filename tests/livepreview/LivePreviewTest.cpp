@@ -150,14 +150,20 @@ INSTANTIATE_TEST_SUITE_P(EveryTool, PreviewOfEveryTool, ::testing::ValuesIn(prev
                              return "tool" + std::to_string(info.index);
                          });
 
+// 通用全屏代码 with a form it takes: 1920 × 600, a paragraph.
+void fillFullScreen(ToolWindow& window) {
+    QString error;
+    ASSERT_TRUE(window.enter(u"宽度编辑框1"_qs, u"1920"_qs, &error));
+    ASSERT_TRUE(window.enter(u"高度编辑框2"_qs, u"600"_qs, &error));
+    ASSERT_TRUE(window.enter(u"全屏代码内容编辑框"_qs, u"<p>好</p>"_qs, &error));
+}
+
 TEST(LivePreview, ARefusedFormKeepsTheLastSnippetAndSaysTheToolsMessage) {
     LoopbackTemplates services;
     std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"通用全屏代码"), services);
     LivePreview preview(services);
+    ASSERT_NO_FATAL_FAILURE(fillFullScreen(*window));
     QString error;
-    ASSERT_TRUE(window->enter(u"宽度编辑框1"_qs, u"1920"_qs, &error));
-    ASSERT_TRUE(window->enter(u"高度编辑框2"_qs, u"600"_qs, &error));
-    ASSERT_TRUE(window->enter(u"全屏代码内容编辑框"_qs, u"<p>好</p>"_qs, &error));
     ASSERT_TRUE(settle(preview));
     ASSERT_EQ(int(preview.result().kind), int(PreviewResult::Kind::Snippet));
     const QString good = preview.lastSnippet();
@@ -236,10 +242,8 @@ TEST(LivePreview, AnotherToolsRefusedFormShowsNoPictureOfTheToolBefore) {
     LoopbackTemplates services;
     std::unique_ptr<ToolWindow> first = shownTool(*tools::findTool(u"通用全屏代码"), services);
     LivePreview preview(services);
+    ASSERT_NO_FATAL_FAILURE(fillFullScreen(*first));
     QString error;
-    ASSERT_TRUE(first->enter(u"宽度编辑框1"_qs, u"1920"_qs, &error));
-    ASSERT_TRUE(first->enter(u"高度编辑框2"_qs, u"600"_qs, &error));
-    ASSERT_TRUE(first->enter(u"全屏代码内容编辑框"_qs, u"<p>好</p>"_qs, &error));
     ASSERT_TRUE(settle(preview));
     ASSERT_FALSE(preview.lastSnippet().isEmpty());
     std::unique_ptr<ToolWindow> second = shownTool(*tools::findTool(u"固定背景代码"), services);
