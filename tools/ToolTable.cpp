@@ -34,6 +34,7 @@
 #include "webtools/SliceImageSwapWindow.h"
 #include "webtools/SliceLinksWindow.h"
 #include "webtools/SlicePathConverterWindow.h"
+#include "webtools/slicer/SlicerWindow.h"
 
 namespace vorlik::tools {
 namespace {
@@ -84,6 +85,7 @@ const ToolEntry kTools[] = {
     {3, 2, 3, u"一键上传详情切片按钮", u"一键上传详情切片", u"一键上传详情切片", false, make<webtools::SlicePathConverterWindow>},
     // Opens the snippet history, which is no tool: the main window wires this tile itself.
     {3, 2, 4, u"更多正在开发中按钮1", u"代码历史", u"", false, nullptr},
+    {3, 2, 5, u"长图切片按钮", u"长图切片", u"详情长图切片", false, make<slicer::SlicerWindow>},
     // page 4: activity modules
     {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, make<widgets::ActivityModuleWindow>},
     {4, 1, 2, u"更多模块开发中按钮", u"图片热区", u"图片热区", false, make<hotspot::HotSpotMapWindow>},

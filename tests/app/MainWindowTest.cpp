@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, EveryTileStandsOnItsPageAtItsGridPlace) {
     }
     EXPECT_EQ(count[1], 15);
     EXPECT_EQ(count[2], 10);
-    EXPECT_EQ(count[3], 9);
+    EXPECT_EQ(count[3], 10);
     EXPECT_EQ(count[4], 2);
 }
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace vorlik::testing {
 
@@ -18,6 +19,7 @@ enum class How {
     Type,  // click into the box, select all, type the value
     Paste, // click into the box, select all, paste the value from the clipboard
     Lines, // click into the box, select all, type the value's lines with Enter between them
+    Drop,  // drop the files named one a line onto the window (the box lists what the window was given)
 };
 
 struct Entry {
@@ -63,6 +65,17 @@ inline const QString kHotSpotCode =
     "<area shape=\"rect\" coords=\"10,20,110,70\" href=\"item.taobao.com/item.htm?id=1\" target=\"_blank\" title=\"甲\">\r\n"
     "<area shape=\"circle\" coords=\"5,5,5\" href=\"https://a.example/\">\r\n"
     "<area shape=\"rect\" coords=\"200,100,300,200\" href=\"https://shop.example/\">\r\n</map>"_qs;
+
+// The slicer's long picture: bands of text and plain gaps, as a file the seller drops on the window.
+inline const QString& kSlicerPicture() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(u"详情页.png"_qs);
+        madePicture(200, {{900, true}, {20, false}, {700, true}, {16, false}, {900, true}}).save(file);
+        return file;
+    }();
+    return path;
+}
 
 inline const QString kPastedCrLf = u"<div class=\"a\">\r\n  <p>第一行</p>\r\n\r\n  <p>第二行</p>\r\n</div>"_qs;
 inline const QString kTypedLines = u"<p>甲</p>\n<p>乙</p>\n\n<p>丙</p>"_qs;
@@ -351,6 +364,10 @@ inline const QList<ToolRow>& rows() {
            u"复制锚点代码按钮"_qs}},
          {{kHotSpotPicture, pngPicture(400, 300)}}},
         {u"代码预览器"_qs, {{{{u"预览效果内容编辑框1"_qs, kPastedCrLf, How::Paste}}}}, {}, false},
+        {u"长图切片"_qs,
+         {{{{u"图片文件"_qs, kSlicerPicture(), How::Drop}}},
+          {{{u"宽度组合框"_qs, u"750"_qs}, {u"PNG单选框"_qs, u"1"_qs}, {u"图片文件"_qs, kSlicerPicture(), How::Drop}}},
+          {{}, {}, Result::Refused}}},
     };
     return table;
 }

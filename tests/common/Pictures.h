@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QList>
+#include <QRandomGenerator>
 
 namespace vorlik::testing {
 
@@ -15,6 +17,39 @@ inline QByteArray pngPicture(int width, int height) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+struct Band {
+    int height;
+    bool text; // noise standing for text; otherwise plain
+};
+
+// A picture of bands top to bottom; plain bands take turns between two near-white colours, with the
+// faint noise a JPEG leaves in them.
+inline QImage madePicture(int width, const QList<Band>& bands, quint32 seed = 7) {
+    int height = 0;
+    for (const Band& b : bands)
+        height += b.height;
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    int y = 0, plain = 0;
+    for (const Band& b : bands) {
+        const QRgb base = (plain++ % 2) ? qRgb(250, 246, 240) : qRgb(255, 255, 255);
+        for (int r = 0; r < b.height; ++r, ++y) {
+            auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (b.text) {
+                    // Dark strokes on the band's colour, as letters are.
+                    px[x] = rng.bounded(4) == 0 ? qRgb(int(rng.bounded(80)), int(rng.bounded(80)), int(rng.bounded(80)))
+                                                : base;
+                } else {
+                    const int d = int(rng.bounded(5)) - 2;
+                    px[x] = qRgb(qRed(base) - 2 + d, qGreen(base) - 2 + d, qBlue(base) - 2 + d);
+                }
+            }
+        }
+    }
+    return image;
 }
 
 } // namespace vorlik::testing

@@ -24,8 +24,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <memory>
 
@@ -54,6 +57,19 @@ using vorlik::testing::type;
 void enterAsSeller(ToolWindow& window, const Entry& e) {
     QWidget* c = control(window, e.control);
     ASSERT_NE(c, nullptr) << e.control.toStdString();
+    if (e.how == How::Drop) {
+        QList<QUrl> files;
+        for (const QString& line : e.value.split(u'\n'))
+            files.append(QUrl::fromLocalFile(line));
+        QMimeData data;
+        data.setUrls(files);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &enter);
+        ASSERT_TRUE(enter.isAccepted()) << "the window takes no dropped files";
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&window, &drop);
+        return;
+    }
     if (auto* box = qobject_cast<QAbstractButton*>(c)) {
         const bool wanted = e.value == u"1";
         if (box->isChecked() != wanted)
@@ -460,6 +476,7 @@ const QHash<QString, QString>& notRestorable() {
         {u"一键上传详情切片"_qs, u"pasted code rewritten"_qs},
         {u"返回顶部代码"_qs, u"nothing typed: a fixed snippet too short to tell apart"_qs},
         {u"图片热区"_qs, u"the areas are drawn on the picture, not typed into boxes"_qs},
+        {u"长图切片"_qs, u"pictures chosen as files; the code holds their slices, not the files"_qs},
         // Copy nothing.
         {u"代码预览器"_qs, u"writes a page, copies nothing"_qs},
         {u"一键下载主图"_qs, u"writes pictures, copies nothing"_qs},

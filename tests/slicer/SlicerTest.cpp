@@ -1,5 +1,6 @@
 // The long-picture slicer's logic on made pictures: bands of noise stand for text, plain bands for the
 // gaps between blocks.
+#include "common/Pictures.h"
 #include "webtools/SliceGapRemover.h"
 #include "webtools/SliceImageSwap.h"
 #include "webtools/SliceLinks.h"
@@ -27,41 +28,10 @@
 
 using namespace vorlik;
 using namespace vorlik::slicer;
+using vorlik::testing::Band;
+using vorlik::testing::madePicture;
 
 namespace {
-
-struct Band {
-    int height;
-    bool text; // noise standing for text; otherwise plain
-};
-
-// A picture of bands top to bottom; plain bands take turns between two near-white colours, with the
-// faint noise a JPEG leaves in them.
-QImage madePicture(int width, const QList<Band>& bands, quint32 seed = 7) {
-    int height = 0;
-    for (const Band& b : bands)
-        height += b.height;
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    int y = 0, plain = 0;
-    for (const Band& b : bands) {
-        const QRgb base = (plain++ % 2) ? qRgb(250, 246, 240) : qRgb(255, 255, 255);
-        for (int r = 0; r < b.height; ++r, ++y) {
-            auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                if (b.text) {
-                    // Dark strokes on the band's colour, as letters are.
-                    px[x] = rng.bounded(4) == 0 ? qRgb(int(rng.bounded(80)), int(rng.bounded(80)), int(rng.bounded(80)))
-                                                : base;
-                } else {
-                    const int d = int(rng.bounded(5)) - 2;
-                    px[x] = qRgb(qRed(base) - 2 + d, qGreen(base) - 2 + d, qBlue(base) - 2 + d);
-                }
-            }
-        }
-    }
-    return image;
-}
 
 QString save(const QImage& image, const QString& path, const char* format = nullptr, int quality = -1) {
     EXPECT_TRUE(image.save(path, format, quality)) << path.toStdString();
@@ -94,13 +64,6 @@ double meanDifference(const QImage& a, const QImage& b) {
                    std::abs(qBlue(pa[x]) - qBlue(pb[x]));
     }
     return sum / (3.0 * a.width() * a.height());
-}
-
-QList<int> rowsOf(const QList<Cut>& cuts) {
-    QList<int> rows;
-    for (const Cut& c : cuts)
-        rows.append(c.row);
-    return rows;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -264,6 +227,9 @@ TEST(Pictures, DamagedFilesAreNamedAndTheOthersKept) {
     EXPECT_EQ(made.image.pixel(5, 5), a.pixel(5, 5));
 
     EXPECT_EQ(stitch({text}, 0).refusal, made.problems[1]);
+    const LongPicture alone = stitch({first}, 0); // one picture at its own width is taken as it is
+    ASSERT_TRUE(alone.ok());
+    EXPECT_EQ(alone.image, a);
     EXPECT_EQ(stitch({}, 0).refusal, u"请先添加图片"_qs);
 }
 

@@ -86,6 +86,13 @@ QList<Cut> cutsAt(const QList<int>& rows, const std::vector<bool>& quiet) {
     return cuts;
 }
 
+QList<int> rowsOf(const QList<Cut>& cuts) {
+    QList<int> rows;
+    for (const Cut& c : cuts)
+        rows.append(c.row);
+    return rows;
+}
+
 QList<int> cleanRows(QList<int> rows, int height) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

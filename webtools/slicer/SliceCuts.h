@@ -56,6 +56,9 @@ int snap(const std::vector<bool>& quiet, int row, int distance = kSnapDistance);
 // Cuts set by hand, marked as running through content where their row is not quiet.
 QList<Cut> cutsAt(const QList<int>& rows, const std::vector<bool>& quiet);
 
+// The rows of the cuts.
+QList<int> rowsOf(const QList<Cut>& cuts);
+
 // Rows sorted, doubles and rows outside (0, height) left out.
 QList<int> cleanRows(QList<int> rows, int height);
 

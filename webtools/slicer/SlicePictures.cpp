@@ -185,7 +185,8 @@ LongPicture stitch(const QStringList& paths, int width, qint64 budget, const std
         if (part.width() != target)
             part = part.scaled(target, scaledHeight(part.size(), target), Qt::IgnoreAspectRatio,
                                Qt::SmoothTransformation);
-        if (out.image.isNull() && part.height() == made.height()) {
+        const int height = part.height();
+        if (out.image.isNull() && height == made.height()) {
             out.image = std::move(part); // one picture at its own width: nothing to copy
         } else {
             if (out.image.isNull()) {
@@ -209,7 +210,7 @@ LongPicture stitch(const QStringList& paths, int width, qint64 budget, const std
         if (!out.used.isEmpty())
             out.seams.append(y);
         out.used.append(f.path);
-        y += part.height();
+        y += height;
     }
     out.problems = problems();
     if (out.used.isEmpty()) {
