@@ -62,6 +62,55 @@ QStringList tree(const QString& folder) {
     return all;
 }
 
+// A picture server that sends its header and then one byte every 100 ms: a trickle the client gives up on.
+class DripServer {
+public:
+    DripServer() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("bind/listen on 127.0.0.1");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd p{m_listener, POLLIN, 0};
+                if (::poll(&p, 1, 50) <= 0)
+                    continue;
+                const int client = ::accept(m_listener, nullptr, nullptr);
+                if (client < 0)
+                    continue;
+                ++m_connections;
+                const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n\xff";
+                bool open = ::send(client, head.constData(), size_t(head.size()), MSG_NOSIGNAL) > 0;
+                for (int i = 0; open && !m_stop && i < 300; ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    open = ::send(client, "\xd8", 1, MSG_NOSIGNAL) > 0;
+                }
+                ::close(client);
+            }
+        });
+    }
+    ~DripServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
 class TodaysPages : public ::testing::Test {
 protected:
     // An address as the pages write them: scheme-relative, on this server.
@@ -303,8 +352,10 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
         else
             faulty.route(f.path, f.answer);
     }
-    // A refused connection.
-    images += "\"//127.0.0.1:1/refused.jpg\",\"" + at("/p/m1.jpg") + "\"";
+    // A refused connection, a trickle.
+    DripServer drip;
+    images += "\"//127.0.0.1:1/refused.jpg\",\"//127.0.0.1:" + QByteArray::number(drip.port()) + "/drip.jpg\",\"" +
+              at("/p/m1.jpg") + "\"";
     serve(("/" + hosts.taobao + "/item.htm?id=1").toUtf8(),
           "<script>window.__ICE_APP_CONTEXT__={\"loaderData\":{\"home\":{\"data\":{\"res\":{\"item\":{\"itemId\":"
           "\"9\",\"images\":[" +
@@ -312,9 +363,9 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
     serve("/p/m1.jpg", picture(1));
     const MainImageDownloader::Report r = job().report(form(item(hosts.taobao), false, false), bounded);
     ASSERT_FALSE(r.outcome.refused());
-    EXPECT_EQ(tree(desktop.path()), QStringList{u"9/主图_10.jpg"_qs});
+    EXPECT_EQ(tree(desktop.path()), QStringList{u"9/主图_11.jpg"_qs});
     const QString text = r.outcome.messages.value(0).text;
-    EXPECT_TRUE(text.contains(u"主图1张。\n页面中没有：SKU图。\n9个文件下载失败（已重试一次）：\n"_qs)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"主图1张。\n页面中没有：SKU图。\n10个文件下载失败（已重试一次）：\n"_qs)) << text.toStdString();
     int n = 0;
     for (const Fault& f : faults) {
         const QString name = u"主图_%1.jpg"_qs.arg(++n, 2, 10, QChar(u'0'));
@@ -327,6 +378,8 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
             EXPECT_EQ(asked, 2) << f.path;
     }
     EXPECT_TRUE(text.contains(u"主图_09.jpg：http://127.0.0.1:1/refused.jpg"_qs));
+    EXPECT_TRUE(text.contains(u"主图_10.jpg：http://127.0.0.1:%1/drip.jpg"_qs.arg(drip.port())));
+    EXPECT_EQ(drip.connections(), 2);
 }
 
 TEST_F(TodaysPages, ACancelEndsTheDownloadAndLeavesNoPart) {
