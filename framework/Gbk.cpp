@@ -31,8 +31,35 @@ bool endsInsideCharacter(QByteArrayView bytes) {
     return false;
 }
 
+// Opening a converter costs more than converting a page of text (ICU looks its name up each time):
+// each thread keeps one of each kind, reset before every use. A reset leaves the error flag set (Qt
+// 6.4), so a converter that met an error is opened afresh.
+template <class Converter>
+Converter& fresh(Converter& converter, auto&&... arguments) {
+    if (converter.hasError())
+        converter = Converter(arguments...);
+    else
+        converter.resetState();
+    return converter;
+}
+
+QStringEncoder& encoderFor() {
+    thread_local QStringEncoder encoder("GBK");
+    return fresh(encoder, "GBK");
+}
+
+QStringDecoder& decoderFor() {
+    thread_local QStringDecoder decoder("GBK");
+    return fresh(decoder, "GBK");
+}
+
+QStringDecoder& strictDecoderFor() {
+    thread_local QStringDecoder decoder("GBK", QStringDecoder::Flag::Stateless);
+    return fresh(decoder, "GBK", QStringDecoder::Flag::Stateless);
+}
+
 QByteArray encodeOne(QStringView character) {
-    QStringEncoder encoder("GBK");
+    QStringEncoder& encoder = encoderFor();
     QByteArray bytes = encoder.encode(character);
     // Some characters (zero-width ones, the byte-order mark) are skipped by the converter without a
     // trace; write them like every other character it cannot hold.
@@ -44,7 +71,7 @@ QByteArray encodeOne(QStringView character) {
 } // namespace
 
 QString decode(QByteArrayView bytes) {
-    QStringDecoder decoder("GBK");
+    QStringDecoder& decoder = decoderFor();
     QString text = decoder.decode(bytes);
     if (endsInsideCharacter(bytes))
         text += QChar::ReplacementCharacter;
@@ -52,7 +79,7 @@ QString decode(QByteArrayView bytes) {
 }
 
 QByteArray encode(QStringView text) {
-    QStringEncoder encoder("GBK");
+    QStringEncoder& encoder = encoderFor();
     QByteArray bytes = encoder.encode(text);
     if (!encoder.hasError() && !bytes.isEmpty() && decode(bytes).size() == text.size())
         return bytes;
@@ -71,7 +98,7 @@ QByteArray encode(QStringView text) {
 }
 
 bool canEncode(QStringView text) {
-    QStringEncoder encoder("GBK");
+    QStringEncoder& encoder = encoderFor();
     const QByteArray bytes = encoder.encode(text);
     return !encoder.hasError() && decode(bytes) == text;
 }
@@ -83,7 +110,7 @@ QString decodeUpToZero(QByteArrayView bytes) {
 
 std::optional<QString> decodeStrict(QByteArrayView bytes) {
     // Stateless: a lead byte at the very end is an error, not something to wait for.
-    QStringDecoder decoder("GBK", QStringDecoder::Flag::Stateless);
+    QStringDecoder& decoder = strictDecoderFor();
     QString text = decoder.decode(bytes);
     if (decoder.hasError() || text.contains(QChar::ReplacementCharacter))
         return std::nullopt;

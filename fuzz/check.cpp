@@ -1,8 +1,11 @@
-// The snippet check: every finding points inside the input, at the line and column its offset has,
-// and a snippet that GBK can hold gets the same findings after a round trip through GBK bytes.
+// The snippet check: every finding (and every change of its fix) points inside the input, at the line
+// and column its offset has, and a snippet that GBK can hold gets the same findings after a round
+// trip through GBK bytes.
 #include "check/Check.h"
 #include "framework/Gbk.h"
 #include "fuzz/Check.h"
+
+#include <algorithm>
 
 using namespace vorlik;
 
@@ -13,12 +16,22 @@ QString describe(const check::Finding& f) {
 }
 
 void checkPositions(const QString& text, const QList<check::Finding>& findings) {
+    // Line and column counted afresh, in one pass in the order of the offsets: characters, with
+    // \r\n, \r and \n each ending a line.
+    QList<const check::Finding*> order;
     for (const check::Finding& f : findings) {
         FUZZ_CHECK(f.offset >= 0 && f.length >= 0 && f.offset + f.length <= text.size(), describe(f));
         FUZZ_CHECK(!f.message.isEmpty(), describe(f));
-        // Line and column counted afresh: characters, with \r\n, \r and \n each ending a line.
-        int line = 1, column = 1;
-        for (qsizetype i = 0; i < f.offset; ++i) {
+        for (const check::Edit& e : f.edits)
+            FUZZ_CHECK(e.offset >= 0 && e.length >= 0 && e.offset + e.length <= text.size(), describe(f));
+        order.append(&f);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const check::Finding* a, const check::Finding* b) { return a->offset < b->offset; });
+    int line = 1, column = 1;
+    qsizetype i = 0;
+    for (const check::Finding* f : std::as_const(order)) {
+        for (; i < f->offset; ++i) {
             if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 continue;
             if (text[i] == u'\n' || text[i] == u'\r') {
@@ -28,8 +41,8 @@ void checkPositions(const QString& text, const QList<check::Finding>& findings) 
                 ++column;
             }
         }
-        FUZZ_CHECK(f.line == line && f.column == column,
-                   describe(f) + QStringLiteral(" should be %1:%2").arg(line).arg(column));
+        FUZZ_CHECK(f->line == line && f->column == column,
+                   describe(*f) + QStringLiteral(" should be %1:%2").arg(line).arg(column));
     }
 }
 
@@ -38,12 +51,14 @@ void checkText(const QString& text) {
     checkPositions(text, findings);
     if (!gbk::canEncode(text))
         return;
+    // The check is a function of the text: the same text needs no second run.
+    auto sameFindings = [&](const QString& other) { return other == text || check::run(other, 950) == findings; };
     const QByteArray bytes = gbk::encode(text);
-    FUZZ_CHECK(check::run(gbk::decode(bytes), 950) == findings, text);
+    FUZZ_CHECK(sameFindings(gbk::decode(bytes)), text);
     // Read from a file: GBK bytes are taken for GBK unless they happen to be valid UTF-8 as well.
     const check::Snippet read = check::read(bytes);
     if (read.gbk)
-        FUZZ_CHECK(check::run(read.text, 950) == findings, text);
+        FUZZ_CHECK(sameFindings(read.text), text);
 }
 
 } // namespace

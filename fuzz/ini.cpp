@@ -4,8 +4,11 @@
 #include "fuzz/Check.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace vorlik;
 namespace ini = vorlik::platform::ini;
@@ -45,7 +48,9 @@ QString storedValue(const QString& value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir dir;
+    // In memory where the system has it: every write is flushed to the disk before it counts.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vorlik-fuzz-ini-XXXXXX")
+                                                                         : QDir::tempPath() + u"/vorlik-fuzz-ini-XXXXXX");
     const QString path = dir.filePath(QStringLiteral("f.ini"));
     const QList<QByteArray> p = fuzz::parts(data, size, 4);
     const QByteArray before = p[0];
@@ -57,6 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     QStringList sections{section, QStringLiteral("s")}, keys{key, QStringLiteral("a")};
     namesIn(before, &sections, &keys);
+    // Names the file reads alike are one name: reading it again tells nothing new.
+    for (QStringList* names : {&sections, &keys}) {
+        QStringList distinct;
+        for (const QString& n : std::as_const(*names))
+            if (std::none_of(distinct.begin(), distinct.end(), [&](const QString& d) { return sameName(d, n); }))
+                distinct.append(n);
+        *names = distinct;
+    }
     QList<QString> readBefore;
     for (const QString& s : sections)
         for (const QString& k : keys)
