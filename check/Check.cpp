@@ -379,6 +379,16 @@ private:
     std::map<qsizetype, Edit> m_edits;
 };
 
+QString described(const Edit& e, const QString& text) {
+    const QString before = text.mid(e.offset, e.length);
+    auto quoted = [](const QString& t) -> QString { return u"“" + (t.size() > 40 ? t.left(37) + u"…" : t) + u"”"; };
+    if (before.isEmpty())
+        return u"加上"_qs + quoted(e.text);
+    if (e.text.isEmpty())
+        return u"去掉"_qs + quoted(before);
+    return quoted(before) + u"改成"_qs + quoted(e.text);
+}
+
 } // namespace
 
 Mended mend(const QString& html, int moduleWidth) {
@@ -392,7 +402,7 @@ Mended mend(const QString& html, int moduleWidth) {
         if (round == kRounds)
             break;
         Changes changes;
-        QList<Finding> applied;
+        QList<Change> applied;
         for (const Finding& f : std::as_const(mended.left)) {
             if (f.edits.isEmpty())
                 continue;
@@ -406,10 +416,13 @@ Mended mend(const QString& html, int moduleWidth) {
             }
             if (clash)
                 continue;
-            for (const Edit& e : f.edits)
+            QStringList done;
+            for (const Edit& e : f.edits) {
                 if (changes.test(e) == Changes::Fresh)
                     changes.add(e);
-            applied.append(f);
+                done.append(described(e, mended.text));
+            }
+            applied.append({f, done.join(u"，")});
         }
         if (applied.isEmpty())
             break;

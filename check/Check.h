@@ -68,10 +68,14 @@ inline constexpr int kFullScreenWidth = 1920;
 // The code with every fix applied. The fixes of one check go in together where their changes do not
 // overlap; the code is then checked again and what can still be fixed is fixed, until nothing is
 // left to fix (a few rounds at most). Mending mended code changes nothing.
+struct Change {
+    Finding finding; // placed in the code of the round that mended it
+    QString done;    // what was changed, in words: 加上“https:”，去掉“_.webp”…
+};
 struct Mended {
     QString text;
-    QList<Finding> changes; // each mended finding, placed in the code of the round that mended it
-    QList<Finding> left;    // what the check still finds in `text`
+    QList<Change> changes; // in the order they were made
+    QList<Finding> left;   // what the check still finds in `text`
 };
 Mended mend(const QString& html, int moduleWidth = 950);
 

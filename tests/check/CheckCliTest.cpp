@@ -84,6 +84,42 @@ TEST_F(CheckCli, JsonNamesEncodingAndEveryField) {
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
+// --fix: the mended code on standard output, each change and what is left on standard error; the
+// mended code has none of the mended findings, and mending it again changes nothing.
+TEST_F(CheckCli, FixPrintsTheMendedCodeAndWhatChanged) {
+    const QString code = u"<img src=\"//img.alicdn.com/a.jpg_.webp\" id=\"p\">\n<div>x</br></div><span>"_qs;
+    const QString mended = u"<img src=\"https://img.alicdn.com/a.jpg\" class=\"p\">\n<div>x<br></div><span>"_qs;
+    const CliRun r = cli({u"check"_qs, u"--fix"_qs, write(u"a.html"_qs, code.toUtf8())});
+    EXPECT_EQ(r.exitCode, 1); // the unclosed <span> is left
+    EXPECT_EQ(r.out, mended);
+    const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 6) << r.err.toStdString();
+    EXPECT_TRUE(err[0].startsWith(u"vorlik-cli: 改好了 1:11: 错误: "_qs) && err[0].endsWith(u" → 加上“https:”"_qs));
+    EXPECT_TRUE(err[1].endsWith(u" → 去掉“_.webp”"_qs)) << err[1].toStdString();
+    EXPECT_TRUE(err[3].endsWith(u" → “</br>”改成“<br>”"_qs)) << err[3].toStdString();
+    EXPECT_TRUE(err[4].startsWith(u"vorlik-cli: 还要手改 2:17: 错误: <span>"_qs)) << err[4].toStdString();
+    EXPECT_EQ(err[5], u"vorlik-cli: 改好 4 处，还有 1 处要手改。"_qs);
+
+    const CliRun again = cli({u"check"_qs, u"-"_qs}, r.out.toUtf8());
+    EXPECT_EQ(again.out.count(u'\n'), 1) << again.out.toStdString();
+    const CliRun twice = cli({u"check"_qs, u"--fix"_qs}, r.out.toUtf8());
+    EXPECT_EQ(twice.out, mended);
+    EXPECT_TRUE(twice.err.endsWith(u"改好 0 处，还有 1 处要手改。\n"_qs)) << twice.err.toStdString();
+
+    // JSON: the code, each change with what was done, and what is left; nothing else on standard error.
+    const CliRun json = cli({u"check"_qs, u"--fix"_qs, u"--json"_qs, u"-"_qs}, code.toUtf8());
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc[u"code"_qs].toString(), mended);
+    EXPECT_EQ(doc[u"changes"_qs].toArray().size(), 4);
+    EXPECT_EQ(doc[u"changes"_qs].toArray()[2].toObject()[u"done"_qs].toString(), u"“id”改成“class”"_qs);
+    EXPECT_EQ(doc[u"findings"_qs].toArray().size(), 1);
+    EXPECT_TRUE(json.err.isEmpty()) << json.err.toStdString();
+
+    const CliRun clean = cli({u"check"_qs, u"--fix"_qs}, "<p>fine</p>");
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(clean.out, u"<p>fine</p>"_qs);
+}
+
 TEST_F(CheckCli, UsageErrorsExitWithTwo) {
     const QString file = write(u"a.html"_qs, "<p>x</p>");
     const QList<QStringList> cases = {

@@ -182,10 +182,13 @@ TEST(Check, MendAppliesEveryFixInOnePass) {
     for (const FixCase& c : cases) {
         const QString snippet = QString::fromUtf8(c.snippet);
         const check::Mended mended = check::mend(snippet);
-        SCOPED_TRACE(std::string(c.snippet) + "\n" + describe(mended.changes));
+        QList<check::Finding> changed;
+        for (const check::Change& change : mended.changes)
+            changed.append(change.finding);
+        SCOPED_TRACE(std::string(c.snippet) + "\n" + describe(changed));
         EXPECT_EQ(mended.text.toStdString(), c.mended);
         QStringList rules;
-        for (const check::Finding& f : mended.changes)
+        for (const check::Finding& f : changed)
             rules.append(f.rule);
         EXPECT_EQ(rules, c.rules);
         EXPECT_EQ(mended.left, check::run(mended.text));
