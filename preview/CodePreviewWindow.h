@@ -1,7 +1,10 @@
 #pragma once
 
+#include "check/Check.h"
 #include "framework/ui/ToolWindow.h"
 #include "preview/CodePreview.h"
+
+#include <QHash>
 
 #include <memory>
 
@@ -21,19 +24,29 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The code box and the findings list grow with the window; the buttons keep to the box's right edge.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showPreview();
     void clear();
-    // Runs the snippet check on the box's code and lists what it finds; a click on a finding selects
-    // its text in the box.
+    // Runs the snippet check on the box's code and lists what it finds, with their count above the
+    // list; a click on a finding selects its text in the box. Full-screen code is checked at the
+    // full-screen width.
     void checkCode();
+    // Applies every fix at once (one undoable edit of the box), then lists what was changed and what
+    // is left.
+    void mendCode();
+    int checkWidth();
+    void listFindings(const QList<check::Finding>& findings, const QList<check::Change>& changes = {});
     void selectFinding(int row);
 
     std::unique_ptr<Ui::CodePreviewWindow> ui;
     CodePreview m_tool;
     QList<std::pair<qsizetype, qsizetype>> m_findingRanges; // per list row: offset and length in the box
     QString m_checkedCode;                                  // what the list was made from
+    QSize m_baseSize;                                       // the window as drawn
+    QHash<QWidget*, QRect> m_baseGeometry;                  // the controls that move or grow with it
 };
 
 } // namespace vorlik::preview

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(CodePreviewTest, WritesThePageOpensItAndRemovesItOnClose) {
     EXPECT_EQ(window->windowTitle(), u"天猫淘宝代码效果预览"_qs);
-    EXPECT_EQ(window->size(), QSize(583, 530)); // inside fitted to the controls, the check's list included
+    EXPECT_EQ(window->size(), QSize(583, 550)); // inside fitted to the controls, the check's list included
     EXPECT_EQ(control<QPlainTextEdit>(u"预览效果内容编辑框1")->toPlainText(), kGenerated);
     EXPECT_TRUE(focused(u"预览效果内容编辑框1"));
 
