@@ -87,11 +87,12 @@ int generate(Invocation& inv) {
 extern const Command generateCommand;
 const Command generateCommand{
     u"generate"_qs,
-    {u"--button"_qs, u"--csv"_qs, u"--out"_qs, u"--areas"_qs},
+    {u"--button"_qs, u"--csv"_qs, u"--out"_qs, u"--areas"_qs, u"--mode"_qs},
     {u"--json"_qs, u"--remember"_qs},
     u"vorlik-cli generate TOOL [--button NAME] [--json] [--remember] NAME=VALUE ...\n"
     "vorlik-cli generate TOOL --csv FILE [--out DIR] [--button NAME] [NAME=VALUE ...]\n"
-    "vorlik-cli generate 图片热区 图片地址=URL --areas FILE [图片宽度=W 图片高度=H] [NAME=VALUE ...]"_qs,
+    "vorlik-cli generate 图片热区 图片地址=URL --areas FILE [--mode map|percent] [布局=NAME] [图片宽度=W 图片高度=H]\n"
+    "                    [NAME=VALUE ...]"_qs,
     u"  generate       sets the tool's controls in the order given, as a seller's typing, ticking and\n"
     "                 choosing would, presses its action button and prints what it copies\n"
     "  NAME=VALUE     a control's value; NAME=@FILE reads it from a file (UTF-8, or GBK), NAME=@- from\n"
@@ -107,7 +108,11 @@ const Command generateCommand{
     "                 with the same line number and does not stop the others.\n"
     "  --out DIR      with --csv: write each row's snippet to DIR/ROW.html (or DIR/NAME.html) and a\n"
     "                 summary line (rows written, refused) to standard error\n"
-    "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]\n"
+    "  --areas FILE   图片热区: the hot-spot areas, CSV lines x,y,width,height,link[,target][,title]; with a\n"
+    "                 header naming the columns, also kind (链接, 旺旺, 加入购物车, 收藏店铺, 收藏宝贝, 优惠券,\n"
+    "                 锚点) and the kind's own column: account (and style 1|2), item, shop, coupon, anchor\n"
+    "  --mode MODE    图片热区: map (an image map, the default) or percent (links placed in percent);\n"
+    "                 布局= picks the layout (淘宝950, 天猫990, 基础版750, 全屏1920, 店招950×120, 店招950×150)\n"
     "  --remember     keep the snippet in the snippet history (代码历史), as the window does; not with --csv\n"_qs,
     generate};
 

@@ -126,6 +126,16 @@ int makePlan(const Invocation& inv, const tools::HeadlessTool& tool, const QStri
     // The hot-spot editor's areas are one CSV text; the file is read like NAME=@FILE.
     if (inv.given(u"--areas"_qs))
         assignments.append(hotspot::HotSpotMap::kAreas + u"=@"_qs + inv.value(u"--areas"_qs));
+    // And the way its areas are written, after any imported code that chose one.
+    if (inv.given(u"--mode"_qs)) {
+        const QString mode = inv.value(u"--mode"_qs);
+        const QString item = mode == u"map"       ? hotspot::HotSpotMap::kImageMap
+                             : mode == u"percent" ? hotspot::HotSpotMap::kPercent
+                                                  : QString();
+        if (item.isEmpty())
+            return o.usage(u"--mode takes map or percent, got "_qs + mode);
+        assignments.append(hotspot::HotSpotMap::kMode + u'=' + item);
+    }
     for (const QString& a : std::as_const(assignments)) {
         const qsizetype eq = a.indexOf(u'=');
         if (eq <= 0)

@@ -153,7 +153,7 @@ int preview(Invocation& inv) {
 extern const Command previewCommand;
 const Command previewCommand{
     u"preview"_qs,
-    {u"--png"_qs, u"--csv"_qs, u"--out"_qs, u"--width"_qs, u"--button"_qs, u"--areas"_qs},
+    {u"--png"_qs, u"--csv"_qs, u"--out"_qs, u"--width"_qs, u"--button"_qs, u"--areas"_qs, u"--mode"_qs},
     {},
     u"vorlik-cli preview TOOL [--button NAME] [--width 950|990|1920] NAME=VALUE ... --png FILE\n"
     "vorlik-cli preview TOOL --csv FILE --out DIR [--button NAME] [--width 950|990|1920] [NAME=VALUE ...]"_qs,

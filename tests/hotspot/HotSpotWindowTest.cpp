@@ -373,4 +373,45 @@ TEST_F(HotSpotWindow, CommandLineWithAreasFileGivesTheWindowsBytes) {
     EXPECT_TRUE(out.isEmpty());
 }
 
+// The kinds through the command line: a header names the kind's columns; --mode and 布局= choose the
+// way and the layout; the bytes are the tool's for the same areas.
+TEST_F(HotSpotWindow, CommandLineTakesKindsModeAndLayout) {
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(u"areas.csv"_qs));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write(u"x,y,width,height,kind,link,account,style,item,anchor,target\r\n"
+              "10,20,100,50,链接,https://a.example/,,,,,_blank\r\n"
+              "200,20,100,50,旺旺,,小王,2,,,\r\n"
+              "10,100,100,50,加入购物车,,,,https://item.taobao.com/item.htm?id=5,,\r\n"
+              "200,100,100,50,锚点,,,,,floor2,\r\n"_qs.toUtf8());
+    csv.close();
+    QByteArray out, err;
+    const int status = cli::run(QStringList{u"generate"_qs, u"图片热区"_qs, u"图片地址="_qs + kPicture, u"--areas"_qs,
+                                            csv.fileName(), u"--mode"_qs, u"percent"_qs, u"布局=淘宝950"_qs},
+                                services,
+                                {[&out](const QByteArray& b) { out += b; }, [&err](const QByteArray& b) { err += b; }});
+    ASSERT_EQ(status, cli::kOk) << err.toStdString();
+    QFile again(csv.fileName());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    FormState form;
+    form.setText(HotSpotMap::kPicture, kPicture);
+    form.setText(HotSpotMap::kWidth, u"400"_qs);
+    form.setText(HotSpotMap::kHeight, u"300"_qs);
+    form.setText(HotSpotMap::kAreas, QString::fromUtf8(again.readAll()));
+    form.setText(HotSpotMap::kMode, HotSpotMap::kPercent);
+    form.setText(HotSpotMap::kLayout, u"淘宝950"_qs);
+    const Outcome expected = HotSpotMap().generate(form, services);
+    ASSERT_FALSE(expected.refused());
+    EXPECT_EQ(QString::fromUtf8(out), *expected.clipboard);
+    EXPECT_TRUE(out.contains("width=\"950\" height=\"713\"")) << out.toStdString(); // 400 x 300 shown at 950
+
+    out.clear();
+    err.clear();
+    EXPECT_EQ(cli::run(QStringList{u"generate"_qs, u"图片热区"_qs, u"图片地址="_qs + kPicture, u"--areas"_qs,
+                                   csv.fileName(), u"--mode"_qs, u"svg"_qs},
+                       services, {[&out](const QByteArray& b) { out += b; }, [&err](const QByteArray& b) { err += b; }}),
+              cli::kUsage);
+    EXPECT_TRUE(err.contains("--mode takes map or percent, got svg")) << err.toStdString();
+}
+
 } // namespace
