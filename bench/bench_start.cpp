@@ -1,6 +1,9 @@
 // From exec to the main window on screen, measured from outside: the assistant beside a bare Qt Widgets
-// main window of the same size that this program shows itself (`bench_start --bare`), round by round in
-// one run, medians of the rounds. Needs an X display with a window manager:
+// main window of the same size that this program shows itself (`bench_start --bare`), and beside a floor
+// that draws the assistant's first frame with no logic at all (`bench_start --floor FILE`: the frame
+// recorded by bench_start_frame, every text with its font and every picture, replayed in one paint event,
+// and the home page's kept picture read from its file and drawn where the assistant draws it), round by
+// round in one run, medians of the rounds. Needs an X display with a window manager:
 //
 //   xvfb-run -a -s '-screen 0 1280x800x24' sh -c 'openbox & sleep 1; build/dev/bench/bench_start'
 //
@@ -16,7 +19,12 @@
 #include "vorlik/BuildConfig.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPicture>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -64,6 +72,54 @@ int bareWindow(int argc, char** argv) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("bare"));
     window.setFixedSize(kWidth, kHeight);
+    window.show();
+    return app.exec();
+}
+
+// The assistant's first frame, drawn in one paint event.
+class Floor : public QWidget {
+public:
+    explicit Floor(const QString& file) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+        setWindowTitle(QStringLiteral("floor"));
+        setFixedSize(kWidth, kHeight);
+        m_frame.load(file);
+        QFile home(file + QStringLiteral(".home"));
+        if (home.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = home.readAll().split('\n');
+            const QList<QByteArray> area = lines.value(0).split(' ');
+            if (area.size() == 4)
+                m_home = QRect(area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt());
+            m_still = QImage(QString::fromUtf8(lines.value(1)));
+            for (qsizetype i = 2; i < lines.size(); ++i) {
+                const QList<QByteArray> r = lines[i].split(' ');
+                if (r.size() == 4)
+                    m_shown += QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
+            }
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPicture(0, 0, m_frame);
+        if (!m_still.isNull()) {
+            QRect at(QPoint(), m_still.size());
+            at.moveCenter(m_home.center());
+            painter.setClipRegion(m_shown);
+            painter.drawImage(at, m_still);
+        }
+    }
+
+private:
+    QPicture m_frame;
+    QRect m_home;
+    QRegion m_shown; // of the home area, what other parts of the window leave in sight
+    QImage m_still;
+};
+
+int floorWindow(int argc, char** argv, const char* file) {
+    QApplication app(argc, argv);
+    Floor window(QString::fromLocal8Bit(file));
     window.show();
     return app.exec();
 }
@@ -258,6 +314,8 @@ private:
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return bareWindow(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--floor") == 0)
+        return floorWindow(argc, argv, argv[2]);
 
     int rounds = 8;
     std::string serverMode = "served";
@@ -280,32 +338,59 @@ int main(int argc, char** argv) {
     const std::vector<std::string> bare = {self, "--bare"};
     const std::vector<std::string> assistant = {program};
 
-    // First rounds: the settled pictures, and the assistant's window watched while its web pages come up.
-    std::vector<uint8_t> bareReference, assistantReference;
+    // First rounds: the settled pictures, and the assistant's window watched while its web pages come up
+    // (which keeps the home page's picture for the next start).
+    std::vector<uint8_t> bareReference, floorReference, assistantReference;
     display.run(bare, bareReference, 1000, 1000);
     const Round watched = display.run(assistant, assistantReference, 3000, 10000);
-    if (bareReference.empty() || assistantReference.empty()) {
+    // The floor's frame, recorded off screen with an empty cache (no home picture in the frame itself).
+    char scratch[] = "/tmp/bench_start_XXXXXX";
+    if (!mkdtemp(scratch)) {
+        std::fprintf(stderr, "cannot make a scratch folder\n");
+        return 2;
+    }
+    const std::string frameFile = std::string(scratch) + "/frame.pic";
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlik装修助手"));
+    const std::string still =
+        QString(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/首页.ppm")).toStdString();
+    const std::string record = "XDG_CACHE_HOME=" + std::string(scratch) + " QT_QPA_PLATFORM=offscreen '" +
+                               VORLIK_START_FRAME + "' '" + frameFile + "' '" + still + "'";
+    if (std::system(record.c_str()) != 0) {
+        std::fprintf(stderr, "the first frame could not be recorded\n");
+        return 1;
+    }
+    const std::vector<std::string> floor = {self, "--floor", frameFile};
+    display.run(floor, floorReference, 1000, 1000);
+    if (bareReference.empty() || floorReference.empty() || assistantReference.empty()) {
         std::fprintf(stderr, "a window did not appear\n");
         return 1;
     }
 
-    std::vector<double> bareMapped, bareDrawn, mapped, drawn;
+    std::vector<double> bareMapped, bareDrawn, floorMapped, floorDrawn, mapped, drawn;
     bool madeOnce = watched.windowMadeOnce;
     for (int r = 0; r < rounds; ++r) {
         const Round b = display.run(bare, bareReference, 0, 0);
+        const Round f = display.run(floor, floorReference, 0, 0);
         const Round a = display.run(assistant, assistantReference, 0, 0);
-        std::printf("round %d: bare mapped %.0f drawn %.0f ms | vorlik mapped %.0f drawn %.0f ms\n", r + 1,
-                    b.mappedMs, b.drawnMs, a.mappedMs, a.drawnMs);
+        std::printf("round %d: bare mapped %.0f drawn %.0f ms | floor mapped %.0f drawn %.0f ms | vorlik mapped %.0f "
+                    "drawn %.0f ms\n",
+                    r + 1, b.mappedMs, b.drawnMs, f.mappedMs, f.drawnMs, a.mappedMs, a.drawnMs);
         std::fflush(stdout);
         bareMapped.push_back(b.mappedMs), bareDrawn.push_back(b.drawnMs);
+        floorMapped.push_back(f.mappedMs), floorDrawn.push_back(f.drawnMs);
         mapped.push_back(a.mappedMs), drawn.push_back(a.drawnMs);
         madeOnce = madeOnce && a.windowMadeOnce;
     }
+    std::remove((frameFile + ".home").c_str());
+    std::remove(frameFile.c_str());
+    rmdir(scratch);
     const double ratio = median(drawn) / median(bareDrawn);
     std::printf("server: %s, %d rounds (medians)\n", serverMode.c_str(), rounds);
     std::printf("bare window:  mapped %.0f ms, drawn %.0f ms\n", median(bareMapped), median(bareDrawn));
-    std::printf("vorlik:       mapped %.0f ms, drawn %.0f ms (%.2fx the bare window)\n", median(mapped),
-                median(drawn), ratio);
+    std::printf("floor:        mapped %.0f ms, drawn %.0f ms (the same first frame, no logic)\n",
+                median(floorMapped), median(floorDrawn));
+    std::printf("vorlik:       mapped %.0f ms, drawn %.0f ms (%.2fx the bare window, %.2fx the floor)\n",
+                median(mapped), median(drawn), ratio, median(drawn) / median(floorDrawn));
     std::printf("main window made once (same window id from first map to exit): %s\n", madeOnce ? "yes" : "NO");
     return madeOnce ? 0 : 1;
 }
