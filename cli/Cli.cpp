@@ -145,12 +145,12 @@ const tools::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
 
 // Every command, in the order --help lists them; each is defined in its own file, XCommand.cpp.
 extern const Command listCommand, fieldsCommand, generateCommand, checkCommand, historyCommand, restoreCommand,
-    previewCommand;
+    previewCommand, sliceCommand;
 
 namespace {
 
 const Command* const kCommands[] = {&listCommand,    &fieldsCommand,  &generateCommand, &checkCommand,
-                                    &historyCommand, &restoreCommand, &previewCommand};
+                                    &historyCommand, &restoreCommand, &previewCommand, &sliceCommand};
 
 const QStringList kCommonValueOptions = {u"--server"_qs};
 const QStringList kCommonFlags = {u"--gbk"_qs, u"--strict"_qs, u"--help"_qs, u"-h"_qs, u"--version"_qs};

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 namespace vorlik::testing {
 
@@ -50,6 +51,26 @@ inline QImage madePicture(int width, const QList<Band>& bands, quint32 seed = 7)
         }
     }
     return image;
+}
+
+// A PNG whose header claims `width` × `height` over a few bytes of data.
+inline QByteArray pngClaiming(int width, int height) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+    // IHDR's data begins at 16 (signature 8, length 4, type 4); its CRC covers type and data.
+    qToBigEndian<quint32>(quint32(width), png.data() + 16);
+    qToBigEndian<quint32>(quint32(height), png.data() + 20);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(png[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    qToBigEndian<quint32>(crc, png.data() + 29);
+    return png;
 }
 
 } // namespace vorlik::testing

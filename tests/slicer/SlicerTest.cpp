@@ -147,32 +147,12 @@ TEST(Cuts, AnAreaACutCrossesBecomesOnePartPerSliceWithTheSameLink) {
 // ---------------------------------------------------------------------------------------------------
 // Pictures in
 
-// A PNG whose header claims `width` × `height` over a few bytes of data.
-QByteArray pngClaiming(int width, int height) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
-    // IHDR's data begins at 16 (signature 8, length 4, type 4); its CRC covers type and data.
-    qToBigEndian<quint32>(quint32(width), png.data() + 16);
-    qToBigEndian<quint32>(quint32(height), png.data() + 20);
-    quint32 crc = 0xFFFFFFFFu;
-    for (int i = 12; i < 29; ++i) {
-        crc ^= quint8(png[i]);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xFFFFFFFFu;
-    qToBigEndian<quint32>(crc, png.data() + 29);
-    return png;
-}
-
 TEST(Pictures, AHeaderClaimingAHugeSizeIsRefusedBeforeDecoding) {
     QTemporaryDir dir;
     const QString huge = dir.filePath(u"huge.png"_qs);
     QFile f(huge);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pngClaiming(100000, 100000));
+    f.write(vorlik::testing::pngClaiming(100000, 100000));
     f.close();
     EXPECT_EQ(QImageReader(huge).size(), QSize(100000, 100000));
 
