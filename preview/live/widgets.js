@@ -213,6 +213,62 @@
         timer = setInterval(tick, Math.max(100, number(cfg.interval, 1000)));
     }
 
+    // Hot spots cannot be seen on a shop page; here each one is outlined while the pointer is over its
+    // picture: the areas of an image map as marks laid over it, the links of the percent form themselves.
+    function hotSpots() {
+        var groups = [];
+        Array.prototype.forEach.call(document.querySelectorAll('img[usemap]'), function (img) {
+            var map = document.querySelector('map[name="' + img.getAttribute('usemap').replace(/^#/, '') + '"]');
+            if (map)
+                groups.push({ img: img, areas: map.querySelectorAll('area'), marks: [] });
+        });
+        Array.prototype.forEach.call(document.querySelectorAll('img'), function (img) {
+            var links = Array.prototype.filter.call(img.parentNode.children, function (c) {
+                return c.tagName === 'A' && getComputedStyle(c).position === 'absolute';
+            });
+            if (links.length)
+                groups.push({ img: img, links: links });
+        });
+        if (!groups.length)
+            return;
+        var line = '2px dashed #f40';
+        function show(g, on) {
+            if (g.links) {
+                g.links.forEach(function (a) { a.style.outline = on ? line : ''; });
+                return;
+            }
+            g.marks.forEach(function (m) { m.remove(); });
+            g.marks = [];
+            if (!on)
+                return;
+            var box = g.img.getBoundingClientRect();
+            var sx = box.width / (number(g.img.getAttribute('width'), g.img.naturalWidth) || 1);
+            var sy = box.height / (number(g.img.getAttribute('height'), g.img.naturalHeight) || 1);
+            Array.prototype.forEach.call(g.areas, function (a) {
+                var c = (a.getAttribute('coords') || '').split(',').map(Number);
+                if (c.length !== 4 || c.some(isNaN))
+                    return;
+                var m = document.createElement('div');
+                m.style.cssText = 'position:absolute;pointer-events:none;box-sizing:border-box;z-index:2147483646;' +
+                    'border:' + line + ';background:rgba(255,68,0,.1);left:' + (box.left + scrollX + Math.min(c[0], c[2]) * sx) +
+                    'px;top:' + (box.top + scrollY + Math.min(c[1], c[3]) * sy) + 'px;width:' + Math.abs(c[2] - c[0]) * sx +
+                    'px;height:' + Math.abs(c[3] - c[1]) * sy + 'px';
+                document.body.appendChild(m);
+                g.marks.push(m);
+            });
+        }
+        document.addEventListener('mousemove', function (e) {
+            groups.forEach(function (g) {
+                var r = g.img.getBoundingClientRect();
+                var over = e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom;
+                if (over !== !!g.shown) {
+                    g.shown = over;
+                    show(g, over);
+                }
+            });
+        });
+    }
+
     function start() {
         var widgets = document.querySelectorAll('[data-widget-config]');
         Array.prototype.forEach.call(widgets, function (el) {
@@ -233,6 +289,7 @@
                 // One widget's odd settings do not stop the others.
             }
         });
+        hotSpots();
     }
 
     if (document.readyState === 'loading')

@@ -111,6 +111,35 @@ TEST_F(PreviewPageTest, PopupShowsOnHoverBesideItsTriggerAtItsOffset) {
     EXPECT_TRUE(waitUntil([&] { return js(*page, popup + u".style.display"_qs).toString() == u"none"; }));
 }
 
+// Hot spots show while the pointer is over their picture: the map's areas as marks over it (scaled with
+// the picture as shown), the percent form's links outlined; nothing once the pointer leaves.
+TEST_F(PreviewPageTest, HotSpotsAreOutlinedWhileThePointerIsOverThePicture) {
+    ASSERT_NO_FATAL_FAILURE(show(
+        u"<img src=\"data:,\" width=\"400\" height=\"200\" style=\"width:200px;height:100px\" usemap=\"#m\">"
+        "<map name=\"m\"><area shape=\"rect\" coords=\"20,40,120,140\" href=\"https://a.example/\">"
+        "<area shape=\"rect\" coords=\"200,0,400,200\" href=\"https://b.example/\"></map>"
+        "<div style=\"position:relative;width:300px\"><img src=\"data:,\" style=\"display:block;width:300px;height:100px\">"
+        "<a href=\"https://c.example/\" style=\"position:absolute;left:10%;top:10%;width:20%;height:20%;display:block\"></a></div>"_qs));
+    auto move = [&](const QString& target) {
+        js(*page, u"(function(){var r=document.querySelector('"_qs + target +
+                      u"').getBoundingClientRect();document.dispatchEvent(new MouseEvent('mousemove',"
+                      "{clientX:r.left+r.width/2,clientY:r.top+r.height/2}));})()"_qs);
+    };
+    const QString marks = u"Array.prototype.map.call(document.querySelectorAll('body > div[style*=\"dashed\"]'),"
+                          "function(m){var r=m.getBoundingClientRect(),i=document.querySelector('img[usemap]')"
+                          ".getBoundingClientRect();return [r.left-i.left,r.top-i.top,r.width,r.height].join(',');})"
+                          ".join(' ')"_qs;
+    move(u"img[usemap]"_qs);
+    EXPECT_EQ(js(*page, marks).toString(), u"10,20,50,50 100,0,100,100"_qs);
+    const QString outline = u"document.querySelector('a[href=\"https://c.example/\"]').style.outline"_qs;
+    EXPECT_EQ(js(*page, outline).toString(), QString());
+    move(u"div[style*=\"relative\"] img"_qs);
+    EXPECT_EQ(js(*page, marks).toString(), QString());
+    EXPECT_TRUE(js(*page, outline).toString().contains(u"dashed"_qs));
+    move(u"#ft"_qs);
+    EXPECT_EQ(js(*page, outline).toString(), QString());
+}
+
 TEST_F(PreviewPageTest, CountdownCountsAndTheSellersScriptsDoNotRun) {
     QString snippet = bundledTemplate("daojishi.txt");
     snippet.replace(u"年-月-日 时:分:秒"_qs, u"2099-1-1 0:0:0"_qs).replace(u"背景图片"_qs, QString());
