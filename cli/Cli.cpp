@@ -145,12 +145,13 @@ const tools::ToolEntry* toolNamed(const Invocation& inv, const QString& name) {
 
 // Every command, in the order --help lists them; each is defined in its own file, XCommand.cpp.
 extern const Command listCommand, fieldsCommand, generateCommand, checkCommand, historyCommand, restoreCommand,
-    previewCommand, sliceCommand;
+    previewCommand, sliceCommand, downloadCommand;
 
 namespace {
 
 const Command* const kCommands[] = {&listCommand,    &fieldsCommand,  &generateCommand, &checkCommand,
-                                    &historyCommand, &restoreCommand, &previewCommand, &sliceCommand};
+                                    &historyCommand, &restoreCommand, &previewCommand, &sliceCommand,
+                                    &downloadCommand};
 
 const QStringList kCommonValueOptions = {u"--server"_qs};
 const QStringList kCommonFlags = {u"--gbk"_qs, u"--strict"_qs, u"--help"_qs, u"-h"_qs, u"--version"_qs};

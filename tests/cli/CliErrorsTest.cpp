@@ -105,7 +105,7 @@ TEST(CliErrors, EachPathSaysWhatAndWhereWithItsStatus) {
         {"--server not http", {u"list"_qs, u"--server=ftp://example.com"_qs}, {}, 2,
          {u"--server needs an http or https address such as http://127.0.0.1:8080, not ftp://example.com"_qs}, ""},
         {"no command", {}, {}, 2,
-         {u"name a command: list, fields, generate, check, history, restore, preview, slice"_qs}, ""},
+         {u"name a command: list, fields, generate, check, history, restore, preview, slice, download"_qs}, ""},
         {"help after a command", {u"generate"_qs, kFull, u"--help"_qs}, {}, 0, {}, "usage: vorlik-cli generate TOOL"},
         {"options before the words", {u"fields"_qs, u"--json"_qs, kFull}, {}, 0, {}, "\"tool\": \"通用全屏代码\""},
         {"-- ends the options", QStringList{u"generate"_qs, kFull, u"--"_qs, u"--gbk=1"_qs}, {}, 2,

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -75,6 +80,65 @@ TEST(WebToolsCli, DownloaderSavesOnTheDesktopAndSaysWhat) {
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "JPEG");
+}
+
+TEST(WebToolsCli, DownloadSavesTodaysPageIntoItsFolderAndListsTheFiles) {
+    LoopbackServer server;
+    const QString host = QString::fromUtf8(vorlik::config::kItemHostTmall);
+    const QByteArray at = server.base().toUtf8() + "/p/";
+    server.route(("/" + host + "/item.htm").toUtf8(),
+                 LoopbackServer::response(
+                     200, "<script>window.__ICE_APP_CONTEXT__ = {\"loaderData\":{\"home\":{\"data\":{\"res\":{"
+                          "\"item\":{\"itemId\":\"90\",\"title\":\"T恤\",\"images\":[\"" +
+                              at + "1.jpg_q90.jpg\",\"" + at +
+                              "2.jpg\"]},\"skuBase\":{\"props\":[{\"values\":[{\"name\":\"黑/白\",\"image\":\"" + at +
+                              "3.jpg\"}]}]}}}}}};</script>"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int n = 1; n <= 3; ++n) {
+        image.fill(QColor::fromRgb(uint(0x303030 * n)));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        server.route("/p/" + QByteArray::number(n) + ".jpg", LoopbackServer::response(200, jpeg));
+    }
+    QTemporaryDir out;
+    const QString address = server.base() + u"/"_qs + host + u"/item.htm"_qs;
+    const CliRun r = cli({u"download"_qs, address, u"--out"_qs, out.path(), u"--json"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_FALSE(json.value(u"refused"_qs).toBool());
+    const QJsonArray files = json.value(u"files"_qs).toArray();
+    ASSERT_EQ(files.size(), 3);
+    const QString folder = QDir(out.path()).filePath(u"90_T恤"_qs);
+    const std::tuple<QString, QString, QString> expected[] = {
+        {u"主图_01.jpg"_qs, u"main"_qs, u"1.jpg"_qs},
+        {u"主图_02.jpg"_qs, u"main"_qs, u"2.jpg"_qs},
+        {u"SKU_黑白.jpg"_qs, u"sku"_qs, u"3.jpg"_qs},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto& [name, kind, source] = expected[i];
+        const QJsonObject f = files[i].toObject();
+        EXPECT_EQ(f.value(u"file"_qs).toString(), QDir(folder).filePath(name));
+        EXPECT_EQ(f.value(u"kind"_qs).toString(), kind);
+        EXPECT_EQ(f.value(u"source"_qs).toString(), QString::fromUtf8(at) + source);
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(name))) << name.toStdString();
+    }
+    EXPECT_TRUE(json.value(u"message"_qs).toString().contains(u"主图2张，SKU图1张。"_qs));
+
+    // Again, without --json: the message, and no file written twice.
+    const CliRun again = cli({u"download"_qs, address, u"--out"_qs, out.path(), u"--kinds"_qs, u"main"_qs});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, u"已保存！快去看看吧！\n保存位置："_qs + folder +
+                             u"\n主图2张。\n其中2个文件夹里已经有了（内容相同），没有重复保存。\n"_qs);
+    EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
+
+    const CliRun badKind = cli({u"download"_qs, address, u"--kinds"_qs, u"main,photo"_qs});
+    EXPECT_EQ(badKind.exitCode, 2);
+    EXPECT_TRUE(badKind.err.contains(u"photo"_qs)) << badKind.err.toStdString();
+    const CliRun otherHost = cli({u"download"_qs, u"https://example.com/item"_qs, u"--out"_qs, out.path()});
+    EXPECT_EQ(otherHost.exitCode, 1);
+    EXPECT_EQ(otherHost.err, u"vorlik-cli: 请输入宝贝地址哦！\n"_qs);
 }
 
 TEST(WebToolsCli, CssFetcherPrintsTheSheetWithEditionAndTemplateBeside) {
