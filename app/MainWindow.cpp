@@ -77,7 +77,8 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     connect(m_launcher, &ToolLauncher::windowOpened, this, [this](const tools::ToolEntry& entry, ToolWindow* window) {
         const QString tool = entry.caption.toString();
         connect(window, &ToolWindow::outcomeApplied, this, [this, tool, window](const Outcome& outcome) {
-            if (std::optional<history::Entry> e = history::entryFor(tool, *window, outcome))
+            if (std::optional<history::Entry> e =
+                    history::entryFor(tool, window->appliedForm(), window->appliedBy(), outcome))
                 m_history->record(std::move(*e));
         });
     });

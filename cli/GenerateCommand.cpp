@@ -31,7 +31,7 @@ int single(const Invocation& inv, tools::HeadlessTool& tool, const Plan& plan) {
     const QString button = tools::actionButton(*run.window, plan.button)->objectName();
     // The snippet is printed whatever happens to the history; a history that cannot be written is told.
     if (run.outcome->clipboard && inv.has(u"--remember"_qs))
-        if (const QString problem = remember(plan.tool->caption.toString(), *run.window, *run.outcome, button);
+        if (const QString problem = remember(plan.tool->caption.toString(), run.form, button, *run.outcome);
             !problem.isEmpty())
             o.err(problem);
     if (json) {

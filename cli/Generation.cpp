@@ -5,10 +5,7 @@
 #include "generators/hotspot/HotSpotMap.h"
 #include "tools/ToolTable.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace vorlik::cli {
 namespace {
@@ -16,21 +13,22 @@ namespace {
 // Rows of a batch whose work runs in the background (template or page fetches) at most this many at once.
 constexpr int kRowsInFlight = 4;
 
+using Kind = FormState::Field::Kind;
+
 // Whether a name can be given a value: an unknown name (with suggestions) or a label is a usage error.
 // `where` prefixes the message ("rows.csv: ").
-bool settable(const ToolWindow& window, const tools::ToolEntry& tool, const QString& name, const Output& o,
+bool settable(const FormState& form, const tools::ToolEntry& tool, const QString& name, const Output& o,
               const QString& where = {}) {
-    QWidget* w = window.control(name);
-    if (!w) {
+    if (!form.contains(name)) {
         QStringList names;
-        for (const QString& n : window.formState().names())
-            if (!qobject_cast<QLabel*>(window.control(n)))
+        for (const QString& n : form.names())
+            if (form.field(n)->kind != Kind::Label)
                 names.append(n);
         unknownName(o, where + u"unknown control"_qs, name, names,
                     u"`vorlik-cli fields "_qs + tool.caption.toString() + u"` prints its controls."_qs);
         return false;
     }
-    if (qobject_cast<QLabel*>(w)) {
+    if (form.field(name)->kind == Kind::Label) {
         o.err(where + name + u" is a label (read-only): it shows what the tool says and takes no value"_qs);
         return false;
     }
@@ -38,8 +36,8 @@ bool settable(const ToolWindow& window, const tools::ToolEntry& tool, const QStr
 }
 
 // A one-line box never holds a line break: the one that ends a value file is not part of the value.
-QString oneLineValue(QWidget* control, QString value) {
-    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)) {
+QString oneLineValue(const FormState::Field& control, QString value) {
+    if ((control.kind == Kind::Text && !control.multiLine) || control.kind == Kind::Combo) {
         if (value.endsWith(u"\r\n"_qs))
             value.chop(2);
         else if (value.endsWith(u'\n'))
@@ -115,6 +113,7 @@ int makePlan(const Invocation& inv, const tools::HeadlessTool& tool, const QStri
     plan->button = inv.value(u"--button"_qs);
     // Names are checked once, before any value file is read or any row runs.
     const std::unique_ptr<ToolWindow> probe = tool.window();
+    const FormState form = probe->formState();
     if (!tools::actionButton(*probe, plan->button)) {
         if (plan->button.isEmpty())
             return o.usage(u"this tool has no action button"_qs);
@@ -141,7 +140,7 @@ int makePlan(const Invocation& inv, const tools::HeadlessTool& tool, const QStri
         if (eq <= 0)
             return o.usage(u"expected NAME=VALUE, got "_qs + a);
         const QString name = a.left(eq);
-        if (!settable(*probe, entry, name, o))
+        if (!settable(form, entry, name, o))
             return kUsage;
         QString value = a.mid(eq + 1);
         if (value.startsWith(u'@')) {
@@ -150,7 +149,7 @@ int makePlan(const Invocation& inv, const tools::HeadlessTool& tool, const QStri
                 return o.usage(u"standard input can be read only once (@- or --csv -)"_qs);
             if (const int status = readText(path, o, &value); status != kOk)
                 return status;
-            value = oneLineValue(probe->control(name), value);
+            value = oneLineValue(*form.field(name), value);
         }
         plan->values.append({name, value});
     }
@@ -170,7 +169,7 @@ int makePlan(const Invocation& inv, const tools::HeadlessTool& tool, const QStri
         if (seen.contains(name))
             return o.usage(csvName + u": the column "_qs + name + u" appears twice"_qs);
         seen.append(name);
-        if (name != u"name" && !settable(*probe, entry, name, o, csvName + u": "_qs))
+        if (name != u"name" && !settable(form, entry, name, o, csvName + u": "_qs))
             return kUsage;
     }
     if (plan->records.size() == 1) {

@@ -97,11 +97,10 @@ int historyCommandRun(Invocation& inv) {
 
 } // namespace
 
-QString remember(const QString& tool, const ToolWindow& window, const Outcome& outcome, const QString& button) {
-    std::optional<history::Entry> entry = history::entryFor(tool, window, outcome);
+QString remember(const QString& tool, const FormState& form, const QString& button, const Outcome& outcome) {
+    std::optional<history::Entry> entry = history::entryFor(tool, form, button, outcome);
     if (!entry)
         return {};
-    entry->button = button;
     history::Store store(history::Store::defaultPath());
     store.add(*entry);
     return store.problem();

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 
 namespace vorlik {
+class FormState;
 struct Outcome;
-class ToolWindow;
 namespace history {
 struct Value;
 }
@@ -16,7 +16,7 @@ namespace vorlik::cli {
 
 // `generate … --remember`: keeps what a generation copied in the snippet history, as the window does.
 // Returns a problem to report (the snippet is printed whatever happens to the history).
-QString remember(const QString& tool, const ToolWindow& window, const Outcome& outcome, const QString& button);
+QString remember(const QString& tool, const FormState& form, const QString& button, const Outcome& outcome);
 
 // A history entry's values as `history show --json` and `restore --json` print them.
 QJsonArray valuesJson(const QList<history::Value>& values);

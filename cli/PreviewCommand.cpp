@@ -5,7 +5,6 @@
 #include "cli/Generation.h"
 #include "framework/ui/WebEngine.h"
 #include "framework/ui/WebEngineModule.h"
-#include "preview/CodePreview.h"
 #include "preview/live/LivePreview.h"
 #include "preview/live/PreviewDocument.h"
 #include "tools/ToolTable.h"
@@ -77,7 +76,8 @@ int preview(Invocation& inv) {
     const tools::ToolEntry* entry = toolNamed(inv, inv.words.first());
     if (!entry)
         return kUsage;
-    if (!preview::LivePreview::makesSnippet(entry->caption))
+    const tools::Facts& facts = entry->facts;
+    if (facts.shows == tools::Shows::Nothing)
         return o.usage(inv.words.first() + u" makes no snippet to preview"_qs);
     if (png.isEmpty() == csv.isEmpty())
         return o.usage(u"give either --png FILE or --csv FILE --out DIR"_qs);
@@ -85,9 +85,11 @@ int preview(Invocation& inv) {
         return o.usage(u"--csv needs --out DIR for the pictures"_qs);
     if (csv.isEmpty() && !out.isEmpty())
         return o.usage(u"--out goes with --csv"_qs);
-    const bool codePreview = entry->caption == u"代码预览器";
-    if (codePreview && !csv.isEmpty())
-        return o.usage(u"代码预览器 shows the code given as "_qs + preview::CodePreview::kBox + u"=...; it takes --png"_qs);
+    // A tool whose preview is a box's text: its action writes a page for the browser, the code it shows is
+    // the box's value.
+    const QString box = facts.shows == tools::Shows::BoxText ? facts.shownBox.toString() : QString();
+    if (!box.isEmpty() && !csv.isEmpty())
+        return o.usage(entry->caption + u" shows the code given as "_qs + box + u"=...; it takes --png"_qs);
     int width = 0;
     if (!widthText.isEmpty()) {
         width = widthText.toInt();
@@ -104,13 +106,12 @@ int preview(Invocation& inv) {
         return int(kOk);
     };
 
-    if (codePreview) {
-        // Its action writes a page for the browser; the code it shows is its box's value.
+    if (!box.isEmpty()) {
         QString code;
         for (const QString& a : assignments) {
-            if (!a.startsWith(preview::CodePreview::kBox + u'='))
+            if (!a.startsWith(box + u'='))
                 continue;
-            code = a.mid(preview::CodePreview::kBox.size() + 1);
+            code = a.mid(box.size() + 1);
             if (code.startsWith(u'@'))
                 if (const int status = readText(code.mid(1), o, &code); status != kOk)
                     return status;

@@ -83,6 +83,7 @@ bool FormState::assign(const QString& name, const QString& value, QString* error
         return true;
     }
     case Field::Kind::Text:
+    case Field::Kind::Label:
         it->text = value;
         return true;
     }

@@ -8,7 +8,8 @@ namespace vorlik {
 
 // A window's controls as the tool logic sees them, keyed by control name: the text of an edit box,
 // label or combo box (its current item text), whether a check box or radio button is checked, and
-// a combo box's current index and items.
+// a combo box's current index and items; and what each control is, so that nothing downstream goes
+// back to the widgets to learn it.
 class FormState {
 public:
     struct Field {
@@ -17,7 +18,11 @@ public:
         int index = -1;
         QStringList items;   // combo box items
         QString group;       // radio buttons that exclude each other share a group
-        enum class Kind { Text, Check, Radio, Combo } kind = Kind::Text;
+        // Text: an edit box (one line, or several: multiLine). Label: a text the window shows, which
+        // takes no value from the seller.
+        enum class Kind { Text, Check, Radio, Combo, Label } kind = Kind::Text;
+        bool readOnly = false; // a label, or a box the window fills and the seller cannot type into
+        bool multiLine = false;
     };
 
     // Whether a control of that name is here; asking this is never a fault.

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const FormState::Field& f = *state.field(name);
         switch (f.kind) {
         case Kind::Text:
+        case Kind::Label:
             FUZZ_CHECK(f.text == value, assignment);
             break;
         case Kind::Check:

@@ -54,14 +54,14 @@ private:
     QList<Row> m_rows;
 };
 
-std::optional<Entry> entryFor(const QString& tool, const ToolWindow& window, const Outcome& outcome) {
+std::optional<Entry> entryFor(const QString& tool, const FormState& state, const QString& button,
+                              const Outcome& outcome) {
     if (outcome.refused() || !outcome.clipboard || outcome.clipboard->isEmpty())
         return std::nullopt;
     using Kind = FormState::Field::Kind;
-    const FormState state = window.formState();
     Entry entry;
     entry.tool = tool;
-    entry.button = window.appliedBy();
+    entry.button = button;
     entry.snippet = *outcome.clipboard;
     for (const QString& name : state.names()) {
         const FormState::Field& f = *state.field(name);
@@ -76,9 +76,9 @@ std::optional<Entry> entryFor(const QString& tool, const ToolWindow& window, con
             entry.values.append({name, QStringLiteral("combo"), f.text});
             break;
         case Kind::Text:
-            // Labels are the window's own texts (captions, results it shows), not the seller's.
-            if (!window.findChild<const QLabel*>(name))
-                entry.values.append({name, QStringLiteral("text"), f.text});
+            entry.values.append({name, QStringLiteral("text"), f.text});
+            break;
+        case Kind::Label: // the window's own texts (captions, results it shows), not the seller's
             break;
         }
     }

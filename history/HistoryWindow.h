@@ -13,6 +13,7 @@ class HistoryWindow;
 }
 
 namespace vorlik {
+class FormState;
 struct Outcome;
 class ToolWindow;
 } // namespace vorlik
@@ -22,8 +23,10 @@ namespace vorlik::history {
 class HistoryModel;
 struct Restored;
 
-// What a tool window's applied outcome leaves in the history: nothing when it copied nothing.
-std::optional<Entry> entryFor(const QString& tool, const ToolWindow& window, const Outcome& outcome);
+// What a tool window's applied outcome leaves in the history: the form that produced it (the window's
+// appliedForm, not the form as it is once applied) and the button pressed; nothing when it copied nothing.
+std::optional<Entry> entryFor(const QString& tool, const FormState& form, const QString& button,
+                              const Outcome& outcome);
 
 // Enters kept values into a tool window as a seller would (its reactions run); radio buttons are
 // chosen, never cleared. Returns the values that did not fit (a control renamed since), one per line.

@@ -3,14 +3,11 @@
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
+#include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -31,19 +28,6 @@
 
 namespace vorlik::history {
 namespace {
-
-// The boxes a seller types into; labels and read-only boxes show what the window worked out.
-bool typedInto(const ToolWindow& window, const QString& name) {
-    for (const QWidget* w : window.findChildren<const QWidget*>(name)) {
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            return !e->isReadOnly() && !qobject_cast<const QComboBox*>(w->parentWidget());
-        if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
-            return !p->isReadOnly();
-        if (auto* t = qobject_cast<const QTextEdit*>(w))
-            return !t->isReadOnly();
-    }
-    return false;
-}
 
 // What a probe may reach: the template server (each text fetched once), never a marketplace page, a
 // picture or any address a marker value made up. Tools that need a page refuse, as they should: their
@@ -83,10 +67,6 @@ private:
     std::atomic<bool> m_missing = false;
 };
 
-// Tools that write files instead of copying a snippet: running them to learn a pattern would overwrite
-// what they wrote for the seller, and they leave nothing to restore.
-const QStringList kWriteFiles = {QStringLiteral("代码预览器"), QStringLiteral("一键下载主图")};
-
 } // namespace
 
 // The tool windows a learning runs, with the services they were made with.
@@ -106,19 +86,19 @@ std::unique_ptr<ToolProbes> makeProbes(Services& services) {
     for (const tools::ToolEntry& entry : tools::toolTable()) {
         if (!entry.factory)
             continue;
-        if (kWriteFiles.contains(entry.caption.toString())) {
-            made->notRestorable.append({entry.caption.toString(), QStringLiteral("写文件，不复制代码")});
+        if (entry.facts.restores == tools::Restores::Never) {
+            made->notRestorable.append({entry.caption.toString(), entry.facts.notRestorable.toString()});
             continue;
         }
-        std::unique_ptr<ToolWindow> window(entry.factory(made->services));
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::unique_ptr<ToolWindow> window = tools::HeadlessTool(entry, made->services, {}).window();
         ToolProbe probe;
         probe.tool = entry.caption.toString();
         if (!window->actionButtons().isEmpty())
             probe.button = window->actionButtons().first()->objectName();
         probe.initial = window->formState();
+        // The boxes a seller types into; labels and read-only boxes show what the window worked out.
         for (const QString& name : probe.initial.names())
-            if (typedInto(*window, name))
+            if (const FormState::Field& f = *probe.initial.field(name); f.kind == FormState::Field::Kind::Text && !f.readOnly)
                 probe.typed.append(name);
         ToolWindow* w = window.get();
         // A tool's main action on a form state touches no widget: the windows run it on workers too.

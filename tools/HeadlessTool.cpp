@@ -54,8 +54,10 @@ void HeadlessTool::start(Run& run, const QList<Assignment>& values, const QStrin
                              },
                          .open = m_sink.open});
     QObject::connect(run.window.get(), &ToolWindow::outcomeApplied, run.window.get(), [self](const Outcome& o) {
-        if (self->pressed) // not one applied by a reaction
-            self->outcome = o;
+        if (!self->pressed) // one applied by a reaction
+            return;
+        self->outcome = o;
+        self->form = self->window->appliedForm();
     });
     QObject::connect(run.window.get(), &ToolWindow::backgroundWorkDone, &m_waiter, &QEventLoop::quit);
 

@@ -31,6 +31,7 @@ public:
         std::unique_ptr<ToolWindow> window;
         QStringList messages; // raised by reactions while the values were entered, not by the outcome
         std::optional<Outcome> outcome; // the pressed button's
+        FormState form;                 // the form that produced it
         QString problem;      // a value that did not fit its control
         bool pressed = false;
 

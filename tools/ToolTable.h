@@ -4,16 +4,49 @@
 
 #include <span>
 
+struct QMetaObject;
+
 namespace vorlik {
 class Services;
 class ToolWindow;
 } // namespace vorlik
 
-// The table of tools that the main window and `vorlik-cli` share: every tile of the main window and
-// the tool window it opens.
+// The table of tools that the main window, `vorlik-cli`, the live preview and the history share: every
+// tile of the main window, the tool window it opens, and what is known of each tool. Whoever needs to
+// know something of a tool asks its row; nothing else names tools.
 namespace vorlik::tools {
 
 using ToolFactory = ToolWindow* (*)(Services&);
+
+// What a tool fetches while it works.
+enum class Fetches {
+    Unset,
+    Nothing,
+    Template,  // its code template, from the template server
+    ShopPages, // the shop or item pages (and pictures) whose addresses it is given
+};
+// Whether its action writes files (besides or instead of copying a snippet).
+enum class Writes { Unset, Nothing, Files };
+// What the live preview and `vorlik-cli preview` show of it.
+enum class Shows {
+    Unset,
+    Snippet,          // the snippet its main action makes, run on a copy of its window
+    OwnWindowSnippet, // the same, run on its own window: it keeps what it knows outside its form
+    BoxText,          // the text of one of its boxes (`shownBox`)
+    Nothing,          // nothing to look at, and nothing that may run while the seller types
+};
+// Whether a snippet it made can be restored into its form: learnt by running its main action on its own
+// form, or never (a tool whose main action writes files, which would write the seller's files again).
+enum class Restores { Unset, Learnt, Never };
+
+struct Facts {
+    Fetches fetches;
+    Writes writes;
+    Shows shows;
+    Restores restores;
+    QStringView shownBox = {};      // Shows::BoxText: the box whose text is shown
+    QStringView notRestorable = {}; // Restores::Never: why, as the history says it
+};
 
 // One tile of the main window and the tool window it opens.
 struct ToolEntry {
@@ -23,11 +56,18 @@ struct ToolEntry {
     QStringView caption;       // the text the tile shows; also the tool's name on the command line
     QStringView title;         // title of the window it opens; empty for tiles that open nothing
     bool showsMainWindowOnClose;
-    ToolFactory factory;       // nullptr while the tool is not built, and for tiles that open nothing
+    ToolFactory factory;       // nullptr for tiles that open nothing
+    const QMetaObject* window; // the class of the window it opens
+    Facts facts;               // every one set for a tile that opens a tool
 };
 
 // Every tile of the main window, in page and grid order.
 std::span<const ToolEntry> toolTable();
 const ToolEntry* findTool(QStringView captionOrTile);
+// The row of the tool whose window this is (of its class), or nullptr.
+const ToolEntry* findTool(const ToolWindow& window);
+
+// The facts a row leaves unset, by name ("fetches", "shownBox"); empty when every one is set.
+QStringList unsetFacts(const ToolEntry& entry);
 
 } // namespace vorlik::tools

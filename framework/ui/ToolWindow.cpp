@@ -87,10 +87,15 @@ FormState ToolWindow::formState() const {
             if (qobject_cast<QComboBox*>(w->parentWidget()))
                 continue; // the line edit inside an editable combo box
             f.text = e->text();
+            f.readOnly = e->isReadOnly();
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
             f.text = crlfLines(p->toPlainText());
+            f.readOnly = p->isReadOnly();
+            f.multiLine = true;
         } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
             f.text = crlfLines(t->toPlainText());
+            f.readOnly = t->isReadOnly();
+            f.multiLine = true;
         } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
             f.kind = Kind::Radio;
             f.checked = r->isChecked();
@@ -107,7 +112,9 @@ FormState ToolWindow::formState() const {
             for (int i = 0; i < c->count(); ++i)
                 f.items.append(c->itemText(i));
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            f.kind = Kind::Label;
             f.text = l->text();
+            f.readOnly = true;
         } else {
             continue;
         }
@@ -227,8 +234,10 @@ void ToolWindow::apply(const Outcome& outcome) {
         },
         m_sink.open);
     m_appliedBy = m_runningAction;
+    m_appliedForm = m_runningAction.isEmpty() ? formState() : m_runningForm;
     emit outcomeApplied(outcome);
     m_appliedBy.clear();
+    m_appliedForm = {};
 }
 
 void ToolWindow::connectGenerate(QAbstractButton* button) {
@@ -242,8 +251,10 @@ void ToolWindow::connectAction(QAbstractButton* button, std::function<void()> ac
     m_actions.append(button);
     connect(button, &QAbstractButton::clicked, this, [this, button, action = std::move(action)] {
         m_runningAction = button->objectName();
+        m_runningForm = formState();
         action();
         m_runningAction.clear();
+        m_runningForm = {};
     });
 }
 
@@ -254,19 +265,22 @@ void ToolWindow::runInBackground(std::function<Outcome()> work, QWidget* busy) {
         busy->setEnabled(false);
     const quint64 id = ++m_lastWork;
     m_work[id] = BackgroundWork::current().start(
-        BackgroundWork::Lane::Action, [self, busyControl, id, action = m_runningAction, work = std::move(work)] {
+        BackgroundWork::Lane::Action,
+        [self, busyControl, id, action = m_runningAction, form = m_runningForm, work = std::move(work)] {
             Outcome outcome = work();
             if (currentStopToken().stop_requested())
                 return; // the window went, or the program is ending
             // Back on the UI thread; the window may have closed meanwhile.
-            QMetaObject::invokeMethod(qApp, [self, busyControl, id, action, outcome = std::move(outcome)] {
+            QMetaObject::invokeMethod(qApp, [self, busyControl, id, action, form, outcome = std::move(outcome)] {
                 if (busyControl)
                     busyControl->setEnabled(true);
                 if (self) {
                     self->m_work.erase(id);
                     self->m_runningAction = action;
+                    self->m_runningForm = form;
                     self->apply(outcome);
                     self->m_runningAction.clear();
+                    self->m_runningForm = {};
                     emit self->backgroundWorkDone();
                 }
             });

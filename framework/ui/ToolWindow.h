@@ -70,6 +70,10 @@ public:
     // The objectName of the action button whose outcome is being applied (read it in a slot of
     // outcomeApplied); empty for an outcome of a control's own reaction.
     const QString& appliedBy() const { return m_appliedBy; }
+    // The form that produced the outcome being applied (read it in a slot of outcomeApplied): the one
+    // at the click of its action button, whatever was typed while its work ran; the form as it is for
+    // an outcome of a control's own reaction.
+    const FormState& appliedForm() const { return m_appliedForm; }
     // What F5 in any tool window does: the program opens its live preview on that window. Nothing
     // happens until it is set (the command line and most tests).
     static void setPreviewOpener(std::function<void(ToolWindow*)> open);
@@ -122,7 +126,9 @@ private:
     QList<QAbstractButton*> m_actions;
     Sink m_sink;
     QString m_runningAction; // the action button whose click is being handled
+    FormState m_runningForm; // the form at that click
     QString m_appliedBy;
+    FormState m_appliedForm;
 };
 
 template <FetchingTool Tool> void ToolWindow::connectFetching(QAbstractButton* button, Tool tool) {

@@ -3,7 +3,7 @@
 #include "check/Check.h"
 #include "framework/BackgroundWork.h"
 #include "framework/ui/ToolWindow.h"
-#include "preview/CodePreview.h"
+#include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 
 #include <QAbstractButton>
@@ -15,14 +15,6 @@
 
 namespace vorlik::preview {
 namespace {
-
-const tools::ToolEntry* entryOf(const ToolWindow& window) {
-    const QString title = window.windowTitle();
-    for (const tools::ToolEntry& e : tools::toolTable())
-        if (e.factory && !e.title.isEmpty() && e.title == title)
-            return &e;
-    return nullptr;
-}
 
 QString letter(int kind) {
     return QString(QChar(u'0' + kind)) + u':';
@@ -235,28 +227,26 @@ void LivePreview::refresh() {
 }
 
 PreviewResult LivePreview::compute(ToolWindow& window, Services& services) {
-    const tools::ToolEntry* entry = entryOf(window);
-    if (!entry || !makesSnippet(entry->caption))
+    const tools::ToolEntry* entry = tools::findTool(window);
+    if (!entry || entry->facts.shows == tools::Shows::Nothing)
         return {PreviewResult::Kind::Nothing, {}, kNothingText()};
     const FormState state = window.formState();
-    if (entry->caption == u"代码预览器") {
+    if (entry->facts.shows == tools::Shows::BoxText) {
         // Its action writes a file for the browser; the snippet is the code in its box.
-        const QString code = state.text(CodePreview::kBox);
+        const QString code = state.text(entry->facts.shownBox.toString());
         if (code.isEmpty())
             return {PreviewResult::Kind::Refused, {}, QStringLiteral("请输入预览内容")};
         return {PreviewResult::Kind::Snippet, code, {}};
     }
     // A fresh copy of the tool computes it, as `vorlik-cli generate` does: the seller's window keeps its
     // own state (the count behind its random class names), and the copy fetches through our cache.
-    // The hot-spot editor keeps its areas on its canvas, not in its form: only its own window knows them.
+    // A tool that keeps what it knows outside its form (the hot-spot editor's areas on its canvas) is
+    // run on its own window.
     std::optional<Outcome> outcome;
-    if (entry->caption == u"图片热区") {
+    if (entry->facts.shows == tools::Shows::OwnWindowSnippet)
         outcome = window.generate(state);
-    } else {
-        const std::unique_ptr<ToolWindow> copy(entry->factory(services));
-        copy->setAttribute(Qt::WA_DeleteOnClose, false);
-        outcome = copy->generate(state);
-    }
+    else
+        outcome = tools::HeadlessTool(*entry, services, {}).window()->generate(state);
     if (!outcome)
         return {PreviewResult::Kind::Nothing, {}, kNothingText()};
     if (outcome->refused()) {
@@ -271,9 +261,8 @@ PreviewResult LivePreview::compute(ToolWindow& window, Services& services) {
 }
 
 bool LivePreview::makesSnippet(QStringView caption) {
-    // Their actions write files or fetch a shop's style sheet: nothing to look at, and nothing that may
-    // run while the seller types.
-    return caption != u"一键下载主图" && caption != u"获取店铺CSS";
+    const tools::ToolEntry* entry = tools::findTool(caption);
+    return entry && entry->facts.shows != tools::Shows::Nothing;
 }
 
 int LivePreview::widthFor(ToolWindow& window) {
@@ -327,7 +316,7 @@ int LivePreview::widthFor(const FormState& state) {
         if (f.kind == Kind::Combo)
             if (const int w = widthIn(f.text))
                 return w;
-        if (f.kind == Kind::Text) {
+        if (f.kind == Kind::Text || f.kind == Kind::Label) {
             bool ok = false;
             const int typed = f.text.trimmed().toInt(&ok);
             if (ok && typed > 990)

@@ -34,7 +34,8 @@ public:
     std::uint32_t tickCount() const override { return m_inner.tickCount(); }
     QDateTime now() const override { return m_inner.now(); }
 
-    // What the last computation asked for that is not here yet; clears the record.
+    // Whether the last computation asked for something that is not here yet; fetchMissing fetches it and
+    // clears the record.
     bool takeMissing();
     // Starts the fetches of what was missing; fetched() follows when one of them has arrived.
     void fetchMissing();
@@ -108,8 +109,7 @@ public:
     // The column width the followed tool makes its snippet for (950, 990 or 1920).
     int toolWidth() const { return m_toolWidth; }
 
-    // Whether the tool of that caption makes a snippet (the picture downloader and the style-sheet
-    // fetcher do not: their actions write files or fetch a shop's page).
+    // Whether the preview shows anything of the tool of that caption (its row of the tool table says).
     static bool makesSnippet(QStringView caption);
     // The outcome of `window` for its current form, computed with `services` (nullptr: the window's own).
     static PreviewResult compute(ToolWindow& window, Services& services);

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <QTest>
 
 using namespace vorlik;
@@ -123,6 +125,60 @@ TEST_F(HistoryTest, EveryCopyIsKeptAndComesBackWithCopyAndReEdit) {
     EXPECT_EQ(reopened->formState().text(u"全屏代码内容编辑框"_qs), u"<p>夏季上新</p>"_qs);
     EXPECT_EQ(reopened->formState().text(u"宽度编辑框1"_qs), u"1920"_qs);
     main.launcher().closeAll();
+}
+
+// The template server's answers wait until the test lets them through.
+class HeldTemplates : public vorlik::testing::LoopbackTemplates {
+public:
+    QString remoteText(const QString& path) override {
+        std::unique_lock lock(m_mutex);
+        m_asked = true;
+        m_released.wait(lock, [this] { return m_open; });
+        lock.unlock();
+        return LoopbackTemplates::remoteText(path);
+    }
+    bool asked() {
+        const std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+    void release() {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_released.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_asked = false, m_open = false;
+};
+
+// A fetching tool's snippet is kept with the form it was made from, not with what the seller typed on
+// while its template was on its way.
+TEST_F(HistoryTest, AFetchingToolKeepsTheFormOfTheClickNotWhatWasTypedMeanwhile) {
+    HeldTemplates held;
+    app::MainWindow main(held);
+    ToolWindow* tool = main.launcher().open(*tools::findTool(u"鼠滑切换视图"));
+    ASSERT_NE(tool, nullptr);
+    QSignalSpy recorded(&main.historyRecorder(), &history::Recorder::recorded);
+    QString error;
+    ASSERT_TRUE(tool->enter(u"视图宽度组合框"_qs, u"950"_qs, &error)) << error.toStdString();
+    ASSERT_TRUE(tool->enter(u"视图高度编辑框"_qs, u"500"_qs, &error)) << error.toStdString();
+    tool->actionButtons().first()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked(); }, 20000));
+    ASSERT_TRUE(tool->enter(u"视图高度编辑框"_qs, u"700"_qs, &error)) << error.toStdString();
+    held.release();
+    ASSERT_TRUE(recorded.wait(20000));
+
+    const std::optional<history::Entry> kept =
+        history::Store(history::Store::defaultPath()).get(recorded.first().first().toLongLong());
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->snippet.contains(u"500"_qs));
+    QString height;
+    for (const history::Value& v : kept->values)
+        if (v.name == u"视图高度编辑框")
+            height = v.value;
+    EXPECT_EQ(height, u"500"_qs);
 }
 
 TEST_F(HistoryTest, TheWindowFiltersDeletesAndClearsOnlyWhenConfirmed) {
