@@ -111,6 +111,30 @@ private:
     std::thread m_thread;
 };
 
+// What a server may answer instead of a picture or a page.
+struct Fault {
+    const char* path;
+    QByteArray answer; // empty: never answered
+};
+QList<Fault> faults() {
+    return {
+        {"/garbage.jpg", LoopbackServer::response(200, QByteArray("\x00\x01garbage\xff", 10))},
+        {"/placeholder.jpg", LoopbackServer::response(200, gbk::encode(u"<html>图片不存在 {{图片地址}}</html>"_qs))},
+        {"/error.jpg", LoopbackServer::response(404, picture(9))},
+        {"/truncated.jpg", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + picture(8)},
+        {"/huge.jpg", LoopbackServer::response(200, picture(7) + QByteArray(2 * 1024 * 1024, 'z'))},
+        {"/loop.jpg", LoopbackServer::response(302, "", {"Location: loop.jpg"})},
+        {"/empty.jpg", LoopbackServer::response(200, "")},
+        {"/hole.jpg", {}},
+    };
+}
+void serveFault(LoopbackServer& server, const QByteArray& prefix, const Fault& f) {
+    if (f.answer.isEmpty())
+        server.hold(prefix + f.path);
+    else
+        server.route(prefix + f.path, f.answer);
+}
+
 class TodaysPages : public ::testing::Test {
 protected:
     // An address as the pages write them: scheme-relative, on this server.
@@ -330,27 +354,10 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
     limits.maxBytes = 1024 * 1024;
     net::NetServices bounded{server.base(), limits};
     const QByteArray faultyBase = "//127.0.0.1:" + QByteArray::number(faulty.port());
-    struct Fault {
-        const char* path;
-        QByteArray answer; // empty: never answered
-    };
-    const Fault faults[] = {
-        {"/garbage.jpg", LoopbackServer::response(200, QByteArray("\x00\x01garbage\xff", 10))},
-        {"/placeholder.jpg", LoopbackServer::response(200, gbk::encode(u"<html>图片不存在 {{图片地址}}</html>"_qs))},
-        {"/error.jpg", LoopbackServer::response(404, picture(9))},
-        {"/truncated.jpg", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + picture(8)},
-        {"/huge.jpg", LoopbackServer::response(200, picture(7) + QByteArray(2 * 1024 * 1024, 'z'))},
-        {"/loop.jpg", LoopbackServer::response(302, "", {"Location: /loop.jpg"})},
-        {"/empty.jpg", LoopbackServer::response(200, "")},
-        {"/hole.jpg", {}},
-    };
     QByteArray images;
-    for (const Fault& f : faults) {
+    for (const Fault& f : faults()) {
         images += "\"" + faultyBase + f.path + "\",";
-        if (f.answer.isEmpty())
-            faulty.hold(f.path);
-        else
-            faulty.route(f.path, f.answer);
+        serveFault(faulty, "", f);
     }
     // A refused connection, a trickle.
     DripServer drip;
@@ -367,7 +374,7 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
     const QString text = r.outcome.messages.value(0).text;
     EXPECT_TRUE(text.contains(u"主图1张。\n页面中没有：SKU图。\n10个文件下载失败（已重试一次）：\n"_qs)) << text.toStdString();
     int n = 0;
-    for (const Fault& f : faults) {
+    for (const Fault& f : faults()) {
         const QString name = u"主图_%1.jpg"_qs.arg(++n, 2, 10, QChar(u'0'));
         EXPECT_TRUE(text.contains(name + u"：http:"_qs + QString::fromLatin1(faultyBase + f.path))) << f.path;
         int asked = 0;
@@ -380,6 +387,51 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
     EXPECT_TRUE(text.contains(u"主图_09.jpg：http://127.0.0.1:1/refused.jpg"_qs));
     EXPECT_TRUE(text.contains(u"主图_10.jpg：http://127.0.0.1:%1/drip.jpg"_qs.arg(drip.port())));
     EXPECT_EQ(drip.connections(), 2);
+}
+
+// The same faults on the item page and on its description: said, and nothing written from them.
+TEST_F(TodaysPages, FaultsOfThePageAndTheDescription) {
+    LoopbackServer faulty;
+    net::Limits limits{std::chrono::milliseconds(1000), std::chrono::milliseconds(1500)};
+    limits.maxBytes = 1024 * 1024;
+    net::NetServices bounded{server.base(), limits};
+    serve("/p/m1.jpg", picture(1));
+    const QString unavailable = u"无法获取宝贝页面（%1），没有保存图片。请检查宝贝地址和网络后重试。"_qs;
+    const QString none = u"没有在宝贝页面中找到主图或颜色主图，没有保存图片。"_qs;
+    const QString pageSays[] = {none,
+                                none,
+                                unavailable.arg(u"服务器回答 404"_qs),
+                                unavailable.arg(u"没有收到回应"_qs),
+                                unavailable.arg(u"没有收到回应"_qs),
+                                unavailable.arg(u"没有收到回应"_qs),
+                                unavailable.arg(u"服务器回答 200"_qs),
+                                unavailable.arg(u"没有收到回应"_qs)};
+    const QList<Fault> all = faults();
+    for (int i = 0; i < all.size(); ++i) {
+        const Fault& f = all[i];
+        SCOPED_TRACE(f.path);
+        const QByteArray page = "/" + hosts.taobao.toUtf8() + "/page";
+        serveFault(faulty, page, f);
+        serveFault(faulty, "/desc", f);
+        const Outcome onPage = job().report(form(faulty.base() + QString::fromUtf8(page + f.path)), bounded).outcome;
+        EXPECT_TRUE(onPage.refused());
+        EXPECT_EQ(onPage.messages.value(0).text, pageSays[i]);
+
+        serve(("/" + hosts.taobao + "/item.htm?id=1").toUtf8(),
+              "<script>window.__ICE_APP_CONTEXT__={\"loaderData\":{\"home\":{\"data\":{\"res\":{\"item\":{"
+              "\"itemId\":\"3\",\"images\":[\"" +
+                  at("/p/m1.jpg") + "\"],\"pcADescUrl\":\"" + faulty.base().toUtf8() + "/desc" + f.path +
+                  "\"}}}}}}</script>");
+        const Outcome onDescription = job().report(form(item(hosts.taobao), true, false), bounded).outcome;
+        ASSERT_FALSE(onDescription.refused());
+        const QString text = onDescription.messages.value(0).text;
+        // A description that holds no picture is a description without detail pictures.
+        const QString said = i < 2 ? u"页面中没有：SKU图、详情图。"_qs
+                                   : u"宝贝详情无法获取（"_qs + faulty.base() + u"/desc"_qs + QString::fromLatin1(f.path) +
+                                         u"），没有保存详情图。"_qs;
+        EXPECT_TRUE(text.contains(said)) << text.toStdString();
+        EXPECT_EQ(tree(desktop.path()), QStringList{u"3/主图_01.jpg"_qs});
+    }
 }
 
 TEST_F(TodaysPages, ACancelEndsTheDownloadAndLeavesNoPart) {
