@@ -453,6 +453,7 @@ std::optional<MainImageDownloader::Picture> MainImageDownloader::pictureBySignat
     static const Sign signs[] = {
         {"\xff\xd8\xff", 0, "jpg"}, {"\x89PNG\r\n\x1a\n", 0, "png"}, {"GIF8", 0, "gif"},
         {"WEBP", 8, "webp"},        {"BM", 0, "bmp"},                {"ftypavif", 4, "avif"},
+        {"ftypavis", 4, "avif"},
     };
     for (const Sign& s : signs)
         if (body.mid(s.at).startsWith(s.start) && (s.at != 8 || body.startsWith("RIFF")))

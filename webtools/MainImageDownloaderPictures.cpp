@@ -18,8 +18,13 @@ std::optional<MainImageDownloader::Picture> decodedPicture(const QByteArray& bod
     if (const QSize size = reader.size(); size.isValid() && qint64(size.width()) * size.height() > 100'000'000)
         return std::nullopt;
     QImage image;
-    if (format.isEmpty() || !reader.read(&image) || image.isNull())
+    if (format.isEmpty() || !reader.read(&image) || image.isNull()) {
+        // Qt 6 on Debian 12 has no AVIF reader: such a picture is known by its header and kept as it came.
+        std::optional<MainImageDownloader::Picture> avif = MainImageDownloader::pictureBySignature(body, false);
+        if (avif && avif->extension == u"avif")
+            return avif;
         return std::nullopt;
+    }
     const QString own = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
     static const QList<QByteArray> kept = {"jpeg", "png", "gif", "bmp"};
     if (!toJpeg || kept.contains(format))

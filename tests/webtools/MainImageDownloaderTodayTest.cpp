@@ -537,6 +537,10 @@ TEST(ItemPage, WebpBecomesJpegWhenAsked) {
     EXPECT_TRUE(jpeg->bytes.startsWith("\xff\xd8\xff"));
     EXPECT_FALSE(webtools::decodedPicture("\xff\xd8\xff\xe0 not really", true));
     EXPECT_EQ(webtools::decodedPicture(picture(1, "PNG"), true)->extension, u"png"_qs);
+    // An AVIF picture's header: no reader decodes it here, it is kept as it came.
+    const QByteArray avif = QByteArray("\x00\x00\x00\x1c", 4) + "ftypavif" + QByteArray(16, '\0');
+    EXPECT_EQ(webtools::decodedPicture(avif, true)->extension, u"avif"_qs);
+    EXPECT_EQ(webtools::decodedPicture(avif, true)->bytes, avif);
 }
 
 } // namespace
