@@ -115,26 +115,25 @@ bool openUrl(const QString& address, const OpenHook& instead) {
     return QDesktopServices::openUrl(QUrl(address.trimmed()));
 }
 
-bool openOwnFile(const QString& path, const OpenHook& instead) {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return false;
+namespace {
+
+// A local file or folder of the program's own, to the hook or the desktop.
+bool openLocal(const QString& path, const OpenHook& instead) {
     if (const OpenHook& opener = instead ? instead : openHook()) {
         opener(path);
         return true;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace
+
+bool openOwnFile(const QString& path, const OpenHook& instead) {
+    return QFileInfo(path).isFile() && openLocal(path, instead);
 }
 
 bool openOwnFolder(const QString& path, const OpenHook& instead) {
-    const QFileInfo folder(path);
-    if (!folder.isDir())
-        return false;
-    if (const OpenHook& opener = instead ? instead : openHook()) {
-        opener(path);
-        return true;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.absoluteFilePath()));
+    return QFileInfo(path).isDir() && openLocal(path, instead);
 }
 
 bool startVerifiedProgram(const QString& path) {
