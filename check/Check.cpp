@@ -7,8 +7,10 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 
 namespace vorlik::check {
 
@@ -103,16 +105,32 @@ bool startsWithNoCase(QByteArrayView bytes, qsizetype at, QByteArrayView word) {
 
 // Elements that never nest into each other however often they are opened: void elements, and those
 // whose next sibling closes them. Counting them would call flat, hand-written code deep.
-bool nests(QByteArrayView name) {
-    static const char* const flat[] = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                       "param", "source", "track", "wbr", "p", "li", "dt", "dd", "option",
-                                       "optgroup", "tr", "td", "th", "thead", "tbody", "tfoot", "colgroup",
-                                       "caption", "rb", "rt", "rtc", "rp", "a", "html", "head", "body", "image",
-                                       "frame", "keygen", "basefont", "bgsound", "nobr", "button", "!doctype"};
-    for (const char* f : flat)
-        if (name.compare(QByteArrayView(f), Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
+bool nests(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BR: case GUMBO_TAG_COL: case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR: case GUMBO_TAG_P:
+    case GUMBO_TAG_LI: case GUMBO_TAG_DT: case GUMBO_TAG_DD: case GUMBO_TAG_OPTION: case GUMBO_TAG_OPTGROUP:
+    case GUMBO_TAG_TR: case GUMBO_TAG_TD: case GUMBO_TAG_TH: case GUMBO_TAG_THEAD: case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_TFOOT: case GUMBO_TAG_COLGROUP: case GUMBO_TAG_CAPTION: case GUMBO_TAG_RB: case GUMBO_TAG_RT:
+    case GUMBO_TAG_RTC: case GUMBO_TAG_RP: case GUMBO_TAG_A: case GUMBO_TAG_HTML: case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_BODY: case GUMBO_TAG_IMAGE: case GUMBO_TAG_FRAME: case GUMBO_TAG_KEYGEN: case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND: case GUMBO_TAG_NOBR: case GUMBO_TAG_BUTTON:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Elements whose content the tokenizer reads as text, whatever it looks like.
+bool readsRawText(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_TITLE: case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // How deep the elements of `utf8` nest, estimated from its tags in one pass: each kind of element
@@ -121,7 +139,9 @@ bool nests(QByteArrayView name) {
 // tag that goes past `limit`, or -1.
 qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
     const QByteArrayView bytes(utf8);
-    QHash<QByteArray, int> open;
+    // Open start tags per kind: the parser's known tags by number, other names by name.
+    std::vector<int> openKnown(GUMBO_TAG_LAST + 1, 0);
+    QHash<QByteArray, int> openOther;
     int depth = 0;
     qsizetype i = 0;
     const qsizetype n = bytes.size();
@@ -142,7 +162,11 @@ qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
             i = lt + 1;
             continue;
         }
-        const QByteArray name = slice(bytes, nameStart, nameEnd - nameStart).toByteArray().toLower();
+        const QByteArrayView rawName = slice(bytes, nameStart, nameEnd - nameStart);
+        const GumboTag tag = gumbo_tagn_enum(rawName.data(), unsigned(rawName.size()));
+        auto open = [&]() -> int& {
+            return tag != GUMBO_TAG_UNKNOWN ? openKnown[tag] : openOther[rawName.toByteArray().toLower()];
+        };
         // The end of the tag, past quoted attribute values.
         qsizetype j = nameEnd;
         char quote = 0;
@@ -159,29 +183,22 @@ qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
         }
         i = j + 1;
         if (closing) {
-            auto it = open.find(name);
-            if (it != open.end() && it.value() > 0) {
-                --it.value();
+            if (int& count = open(); count > 0) {
+                --count;
                 --depth;
             }
             continue;
         }
         // The content of these is text, whatever it looks like.
-        static const char* const raw[] = {"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
-                                          "noframes", "plaintext"};
-        for (const char* r : raw) {
-            if (name == r) {
-                const QByteArray close = "</" + name;
-                qsizetype end = i;
-                while ((end = bytes.indexOf('<', end)) >= 0 && !startsWithNoCase(bytes, end, close))
-                    ++end;
-                i = end < 0 ? n : end;
-                break;
-            }
+        if (readsRawText(tag)) {
+            qsizetype end = i;
+            while ((end = bytes.indexOf("</", end)) >= 0 && !startsWithNoCase(bytes, end + 2, rawName))
+                ++end;
+            i = end < 0 ? n : end;
         }
-        if (!nests(name))
+        if (!nests(tag))
             continue;
-        ++open[name];
+        ++open();
         if (++depth > limit)
             return lt;
     }
@@ -201,8 +218,101 @@ qsizetype binaryAt(const QString& text) {
     return text.size() >= 16 && odd * 10 > text.size() ? 0 : -1;
 }
 
-struct GumboDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+// The parser's memory. For every tag it allocates and frees many small pieces (nodes, vectors, token
+// buffers); those come from large blocks here and all go back at once when the parse is done, which
+// costs far less than the allocator's bookkeeping for each piece. Larger pieces are the allocator's
+// own, freed when the parser frees them; whatever the parse still holds is freed at the end.
+class ParseMemory {
+public:
+    ParseMemory() = default;
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+    ~ParseMemory() {
+        while (m_large.next != &m_large) {
+            Header* h = m_large.next;
+            unlink(h);
+            std::free(h);
+        }
+        // A few blocks stay with the thread for its next parse.
+        std::vector<Block>& spare = spareBlocks();
+        while (!m_blocks.empty() && spare.size() < kSpareBlocks) {
+            spare.push_back(std::move(m_blocks.back()));
+            m_blocks.pop_back();
+        }
+    }
+
+    void use(GumboOptions& options) {
+        options.allocator = &ParseMemory::allocate;
+        options.deallocator = &ParseMemory::deallocate;
+        options.userdata = this;
+    }
+
+private:
+    // Before every piece; 32 bytes keep the piece aligned as malloc's are.
+    struct alignas(16) Header {
+        Header* previous;
+        Header* next;
+        bool large;
+    };
+    static constexpr size_t kSmall = 4096; // an error record's copy of 512 open elements
+    static constexpr size_t kBlock = 256 * 1024;
+    static constexpr size_t kSpareBlocks = 16;
+    using Block = std::unique_ptr<std::byte[]>;
+
+    static std::vector<Block>& spareBlocks() {
+        thread_local std::vector<Block> blocks;
+        return blocks;
+    }
+
+    static void unlink(Header* h) {
+        h->previous->next = h->next;
+        h->next->previous = h->previous;
+    }
+
+    static void* allocate(void* self, size_t size) {
+        auto* memory = static_cast<ParseMemory*>(self);
+        const size_t total = (sizeof(Header) + size + 15) & ~size_t(15);
+        Header* h;
+        if (size <= kSmall) {
+            if (memory->m_left < total) {
+                std::vector<Block>& spare = spareBlocks();
+                if (spare.empty()) {
+                    memory->m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlock));
+                } else {
+                    memory->m_blocks.push_back(std::move(spare.back()));
+                    spare.pop_back();
+                }
+                memory->m_next = memory->m_blocks.back().get();
+                memory->m_left = kBlock;
+            }
+            h = new (memory->m_next) Header{nullptr, nullptr, false};
+            memory->m_next += total;
+            memory->m_left -= total;
+        } else {
+            void* raw = std::malloc(total);
+            if (!raw)
+                throw std::bad_alloc();
+            h = new (raw) Header{&memory->m_large, memory->m_large.next, true};
+            memory->m_large.next->previous = h;
+            memory->m_large.next = h;
+        }
+        return h + 1;
+    }
+
+    static void deallocate(void*, void* pointer) {
+        if (!pointer)
+            return;
+        Header* h = static_cast<Header*>(pointer) - 1;
+        if (h->large) {
+            unlink(h);
+            std::free(h);
+        }
+    }
+
+    std::vector<Block> m_blocks;
+    std::byte* m_next = nullptr;
+    size_t m_left = 0;
+    Header m_large{&m_large, &m_large, true}; // the ring of large pieces
 };
 
 // The parser's own error records begin with their kind and position; the rest of the record is not
@@ -312,9 +422,10 @@ QList<Finding> runWith(const QString& html, int moduleWidth, int maxPerRule) {
     options.fragment_namespace = GUMBO_NAMESPACE_HTML;
     // Each error keeps a copy of the open elements; a bound keeps broken input from filling memory.
     options.max_errors = 1000;
-    const std::unique_ptr<GumboOutput, GumboDeleter> output(
-        gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size())));
-    context.output = output.get();
+    ParseMemory memory; // the tree lives as long as this
+    memory.use(options);
+    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
+    context.output = output;
     collectNodes(output->document, context.elements, context.texts);
     for (unsigned i = 0; i < output->errors.length; ++i)
         context.errorOffsets.push_back(static_cast<const ErrorHead*>(output->errors.data[i])->position.offset);

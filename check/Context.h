@@ -63,6 +63,10 @@ struct Context {
     void reportText(Severity severity, qsizetype offset, qsizetype length, const QString& message,
                     const QString& fix = {}, QList<Edit> edits = {});
 
+    // True when the current rule has reported all it may: what it still reports is only counted, so
+    // a rule may skip building the message.
+    bool full() const { return countInRule >= maxPerRule; }
+
     // Byte offset of a view into `utf8` (gumbo's pieces point into the buffer it was given).
     qsizetype offsetOf(const char* data) const { return data - utf8.constData(); }
     QByteArrayView bytes(qsizetype offset, qsizetype length) const { return slice(utf8, offset, length); }

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace vorlik::check {
@@ -614,35 +615,55 @@ void unfilled(Context& c) {
     }
 }
 
+// Whether GBK holds a character of the Basic Multilingual Plane. Asking the converter costs more than
+// a page of text: each character is asked once per thread, and GBK's table never changes.
+bool gbkHolds(char16_t character) {
+    thread_local std::array<quint8, 0x10000> known{}; // 0: not asked yet, 1: held, 2: not held
+    quint8& answer = known[character];
+    if (answer == 0)
+        answer = gbk::canEncode(QStringView(&character, 1)) ? 1 : 2;
+    return answer == 1;
+}
+
 // The shop editor stores GBK: a character it cannot hold turns into "?".
 void gbkCharacters(Context& c) {
     const QString& text = c.text;
-    if (gbk::canEncode(text))
-        return;
-    // Asking the converter is slow; a page repeats its characters.
+    // Characters beyond the plane are rare: asked once per check.
     QHash<char32_t, bool> held;
     auto canHold = [&](char32_t code, QStringView character) {
+        if (code < 0x80)
+            return true;
+        if (character.size() == 1)
+            return gbkHolds(character[0].unicode());
         auto it = held.find(code);
         if (it == held.end())
             it = held.insert(code, gbk::canEncode(character));
         return it.value();
     };
+    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; }))
+        return;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype start = i;
         QString refs;
         bool lone = false; // half of a character: nothing to write in its place
+        const bool counted = c.full(); // past the rule's bound: counted only, no message
         while (i < text.size()) {
             const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
             lone = lone || (!pair && text[i].isSurrogate());
             const qsizetype n = pair ? 2 : 1;
             const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-            if (code < 0x80 || canHold(code, QStringView(text).mid(i, n)))
+            if (canHold(code, QStringView(text).mid(i, n)))
                 break;
-            refs += u"&#" + QString::number(quint32(code)) + u';';
+            if (!counted)
+                refs += u"&#" + QString::number(quint32(code)) + u';';
             i += n;
         }
         if (i == start) {
             ++i;
+            continue;
+        }
+        if (counted) {
+            c.reportText(Severity::Error, start, i - start, {});
             continue;
         }
         c.reportText(Severity::Error, start, i - start,
