@@ -11,6 +11,11 @@ packages=(
     clang locales
     xvfb
 )
+# What only the benchmarks need beyond these (scripts/deps.sh --bench): ImageMagick, which bench_slicer runs
+# beside the slicer on the same picture.
+if [ "${1:-}" = --bench ]; then
+    packages+=(imagemagick)
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
