@@ -1,14 +1,13 @@
 #include "generators/hotspot/HotSpotMapWindow.h"
 
 #include "framework/Services.h"
+#include "framework/ui/UndoKeys.h"
 #include "generators/hotspot/HotSpotCanvas.h"
 #include "ui_HotSpotMapWindow.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QHeaderView>
-#include <QShortcut>
 #include <QTableWidget>
 #include <QSignalBlocker>
 
@@ -168,28 +167,10 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     for (QSpinBox* box : {ui->热区X数值框, ui->热区Y数值框, ui->热区宽度数值框, ui->热区高度数值框})
         connect(box, &QSpinBox::valueChanged, this, &HotSpotMapWindow::geometryEdited);
     connect(ui->删除热区按钮, &QPushButton::clicked, this, &HotSpotMapWindow::removeSelected);
-    connect(ui->撤销按钮, &QPushButton::clicked, &m_undo, &QUndoStack::undo);
-    connect(ui->重做按钮, &QPushButton::clicked, &m_undo, &QUndoStack::redo);
-    connect(&m_undo, &QUndoStack::canUndoChanged, ui->撤销按钮, &QWidget::setEnabled);
-    connect(&m_undo, &QUndoStack::canRedoChanged, ui->重做按钮, &QWidget::setEnabled);
-    ui->撤销按钮->setEnabled(false);
-    ui->重做按钮->setEnabled(false);
-    auto* undo = new QShortcut(this);
-    undo->setKeys(QKeySequence::Undo);
-    connect(undo, &QShortcut::activated, &m_undo, &QUndoStack::undo);
-    // Ctrl+Y as well as the desktop's own redo keys; one shortcut, so that no key is claimed twice.
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
-        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    auto* redo = new QShortcut(this);
-    redo->setKeys(redoKeys);
-    connect(redo, &QShortcut::activated, &m_undo, &QUndoStack::redo);
     // The boxes whose text belongs to the areas leave Ctrl+Z and Ctrl+Y to the window's undo stack.
-    for (QWidget* box : {static_cast<QWidget*>(ui->热区链接编辑框), static_cast<QWidget*>(ui->热区标题编辑框),
-                         static_cast<QWidget*>(ui->导入热区代码编辑框)})
-        box->installEventFilter(this);
-    for (QSpinBox* box : {ui->热区X数值框, ui->热区Y数值框, ui->热区宽度数值框, ui->热区高度数值框})
-        box->installEventFilter(this);
+    connectUndoKeys(this, m_undo, ui->撤销按钮, ui->重做按钮,
+                    {ui->热区链接编辑框, ui->热区标题编辑框, ui->导入热区代码编辑框, ui->热区X数值框, ui->热区Y数值框,
+                     ui->热区宽度数值框, ui->热区高度数值框});
 
     connect(ui->图片地址, &QLineEdit::textChanged, this, &HotSpotMapWindow::addressChanged);
     connect(&m_loader, &PictureLoader::stateChanged, this, &HotSpotMapWindow::pictureStateChanged);
@@ -218,16 +199,6 @@ HotSpotMapWindow::~HotSpotMapWindow() {
     m_loader.disconnect(this);
     m_undo.disconnect(this);
     m_undo.clear();
-}
-
-bool HotSpotMapWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
-            return true; // not taken by the box: the window's shortcut runs
-    }
-    return ToolWindow::eventFilter(watched, event);
 }
 
 void HotSpotMapWindow::change(const QList<Area>& after, int selected, const QString& what, int mergeKey) {

@@ -36,9 +36,6 @@ public:
     // Replaces the areas and the selection; what the undo stack's commands call.
     void setAreas(const QList<Area>& areas, int selected);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Records a change of the areas. Changes with the same merge key on the same area (typing into
     // one box) become one step.

@@ -3,6 +3,7 @@
 #include "framework/BackgroundWork.h"
 #include "framework/WorkProgress.h"
 #include "framework/ui/Fit.h"
+#include "framework/ui/UndoKeys.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "ui_SlicerWindow.h"
@@ -15,7 +16,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QScrollBar>
@@ -261,24 +261,7 @@ SlicerWindow::SlicerWindow(Services& services, QWidget* parent)
         }
     });
 
-    // Undo and redo: the buttons, Ctrl+Z and Ctrl+Y as well as the desktop's own keys.
-    connect(ui->撤销按钮, &QPushButton::clicked, &m_undo, &QUndoStack::undo);
-    connect(ui->重做按钮, &QPushButton::clicked, &m_undo, &QUndoStack::redo);
-    connect(&m_undo, &QUndoStack::canUndoChanged, ui->撤销按钮, &QWidget::setEnabled);
-    connect(&m_undo, &QUndoStack::canRedoChanged, ui->重做按钮, &QWidget::setEnabled);
-    ui->撤销按钮->setEnabled(false);
-    ui->重做按钮->setEnabled(false);
-    auto* undo = new QShortcut(this);
-    undo->setKeys(QKeySequence::Undo);
-    connect(undo, &QShortcut::activated, &m_undo, &QUndoStack::undo);
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
-        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    auto* redo = new QShortcut(this);
-    redo->setKeys(redoKeys);
-    connect(redo, &QShortcut::activated, &m_undo, &QUndoStack::redo);
-    for (QWidget* box : {static_cast<QWidget*>(ui->热区链接编辑框), static_cast<QWidget*>(ui->热区标题编辑框)})
-        box->installEventFilter(this);
+    connectUndoKeys(this, m_undo, ui->撤销按钮, ui->重做按钮, {ui->热区链接编辑框, ui->热区标题编辑框});
     // A picture pasted anywhere but into a text box.
     auto* pasteKey = new QShortcut(QKeySequence::Paste, this);
     connect(pasteKey, &QShortcut::activated, this, &SlicerWindow::paste);
@@ -319,16 +302,6 @@ SlicerWindow::~SlicerWindow() {
 
 std::optional<Outcome> SlicerWindow::generate(const FormState& state) {
     return fetchNow(CodeCopy{this}, state);
-}
-
-bool SlicerWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
-            return true; // not taken by the box: the window's shortcut runs
-    }
-    return ToolWindow::eventFilter(watched, event);
 }
 
 void SlicerWindow::addPictures(const QStringList& files) {

@@ -62,7 +62,6 @@ signals:
     void pictureLoaded(); // the long picture has been read (or could not be)
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
