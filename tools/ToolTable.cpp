@@ -63,8 +63,11 @@ constexpr Facts kDownloads{Fetches::ShopPages, Writes::Files, Shows::Nothing, Re
 // Its action writes a page for the browser; what it shows is the code in its box.
 constexpr Facts kCodePreview{Fetches::Nothing, Writes::Files, Shows::BoxText, Restores::Never, u"预览效果内容编辑框1",
                              u"写文件，不复制代码"};
-// It exports slices and their page into a folder; its code is copied from the slices it would write.
-constexpr Facts kSlicer{Fetches::Nothing, Writes::Files, Shows::Snippet, Restores::Learnt};
+// It exports slices and their page into a folder; its code is copied from the slices it would write. Its
+// code points at slices not uploaded yet, and making it reads every picture again: nothing to preview. The
+// code holds the slices, not the picture files it came from.
+constexpr Facts kSlicer{Fetches::Nothing, Writes::Files, Shows::Nothing, Restores::Never, {},
+                        u"代码里是切好的图片，不是选入的图片文件"};
 // It keeps its areas on its canvas, not in its form: only its own window makes its snippet.
 constexpr Facts kOwnWindow{Fetches::Nothing, Writes::Nothing, Shows::OwnWindowSnippet, Restores::Learnt};
 
