@@ -54,6 +54,8 @@ int restore(Invocation& inv) {
     history::resolveTies(*r, store);
     for (const QString& note : r->notes)
         o.err(note);
+    if (!r->retype.isEmpty())
+        o.err(history::retypeNote(r->retype));
     if (inv.has(u"--json"_qs)) {
         o.outJson(QJsonObject{{u"tool"_qs, r->tool}, {u"button"_qs, r->button}, {u"values"_qs, valuesJson(r->values)}});
         return kOk;

@@ -262,9 +262,11 @@ void HistoryWindow::restorePasted() {
         if (!problems.isEmpty())
             platform::showMessage(window, Message{QStringLiteral("有些内容没能填回：\n") + problems.join(u'\n'),
                                                   QStringLiteral("信息："), MessageIcon::Warning});
-        if (!restored->notes.isEmpty())
-            platform::showMessage(window, Message{restored->notes.join(u'\n'), QStringLiteral("信息："),
-                                                  MessageIcon::Information});
+        QStringList notes = restored->notes;
+        if (!restored->retype.isEmpty())
+            notes.append(retypeNote(restored->retype));
+        if (!notes.isEmpty())
+            platform::showMessage(window, Message{notes.join(u'\n'), QStringLiteral("信息："), MessageIcon::Information});
     });
 }
 

@@ -1,9 +1,13 @@
 #include "history/Restore.h"
 
+#include "framework/Gbk.h"
+#include "framework/Text.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -69,13 +73,16 @@ bool numberChanged(const QString& x, const QString& y) {
     return true;
 }
 
-// Template text this long at the start of a snippet says whose it is.
-constexpr qsizetype kTellingPrefix = 12;
+// The template text a snippet starts with says whose it is when it holds our mark (a data-title, or the
+// class-name prefix of our widgets); a plain "<div style=" says nothing.
+bool telling(const QString& prefix) {
+    return prefix.contains(u"data-title"_qs) || prefix.contains(u"vorlik"_qs, Qt::CaseInsensitive);
+}
 
 using Piece = Pattern::Piece;
 using Kind = Piece::Kind;
 
-void append(QList<Piece>& pieces, Kind kind, const QString& text = {}) {
+void append(QList<Piece>& pieces, Kind kind, const QString& text = {}, const QString& how = {}) {
     if (!pieces.isEmpty()) {
         Piece& last = pieces.last();
         if (kind == Kind::Literal && last.kind == Kind::Literal) {
@@ -92,12 +99,13 @@ void append(QList<Piece>& pieces, Kind kind, const QString& text = {}) {
     }
     if (kind == Kind::Literal && text.isEmpty())
         return;
-    pieces.append({kind, text});
+    pieces.append({kind, text, how});
 }
 
 // How a typed control is given a marker: as free text, as a web address, or as a number above or below
 // its first value (for boxes that take only numbers, or numbers in a range).
-enum class Mode { Text, Code, Address, Video, Up, Down, Failed };
+// Shop, Item and TmallItem: the address of a marketplace page the tool reads an id from.
+enum class Mode { Text, Code, Address, Video, Shop, Item, TmallItem, Up, Down, Failed };
 
 struct Markers {
     QStringList names;           // the typed controls
@@ -120,6 +128,12 @@ struct Markers {
             return QStringLiteral("https://img.example.com/") + core + u".jpg";
         case Mode::Video:
             return QStringLiteral("https://img.example.com/") + core + u".swf";
+        case Mode::Shop:
+            return QStringLiteral("https://") + core + u".taobao.com/";
+        case Mode::Item:
+            return QStringLiteral("https://item.taobao.com/item.htm?id=%1").arg(81000 + 100 * k + run);
+        case Mode::TmallItem:
+            return QStringLiteral("https://detail.tmall.com/item.htm?id=%1").arg(82000 + 100 * k + run);
         case Mode::Up:
             // The second run moves each box by a different step, so that a value the tool works out
             // from two boxes (a height from a width and a height) changes between the runs too.
@@ -133,6 +147,7 @@ struct Markers {
         return {};
     }
     bool numeric(int k) const { return modes[k] == Mode::Up || modes[k] == Mode::Down; }
+    bool page(int k) const { return modes[k] == Mode::Shop || modes[k] == Mode::Item || modes[k] == Mode::TmallItem; }
     // The control whose markers the two runs gave at one place, or -1.
     int numberFrom(const QString& a, const QString& b) const {
         for (int k = 0; k < names.size(); ++k)
@@ -153,29 +168,45 @@ bool measure(const QString& name) {
     return false;
 }
 
-// The places where text markers came out, in order: (position, length, control).
+// A text as a tool writes it with every character percent-encoded (an account in a chat address).
+QString percentAll(const QString& text) {
+    QString out;
+    for (const char c : text.toUtf8())
+        out += u'%' + QString::number(uchar(c), 16).toUpper().rightJustified(2, u'0');
+    return out;
+}
+
+// The places where text markers came out, in order: (position, length, control, how it was written).
 struct Place {
     qsizetype at, length;
     int control;
+    QString how;
 };
 
 QList<Place> places(const QString& output, const Markers& m, int run) {
     QList<Place> found;
     for (qsizetype from = 0;;) {
-        Place best{-1, 0, -1};
+        Place best{-1, 0, -1, {}};
         for (int k = 0; k < m.names.size(); ++k) {
             if (m.numeric(k))
                 continue;
             const QString marker = m.marker(k, run);
-            const qsizetype at = output.indexOf(marker, from);
-            if (at >= 0 && (best.at < 0 || at < best.at))
-                best = {at, marker.size(), k};
+            for (const auto& [written, how] : {std::pair{marker, QString()}, std::pair{percentAll(marker), u"url"_qs}}) {
+                const qsizetype at = output.indexOf(written, from);
+                if (at >= 0 && (best.at < 0 || at < best.at))
+                    best = {at, written.size(), k, how};
+            }
         }
         if (best.at < 0)
             return found;
         found.append(best);
         from = best.at + best.length;
     }
+}
+
+// Whether a text marker left a trace, as it is or percent-encoded.
+bool traced(const QString& output, const QString& marker) {
+    return output.contains(marker) || output.contains(percentAll(marker));
 }
 
 // The pieces of one stretch of template text as the two runs gave it.
@@ -200,10 +231,33 @@ void compareStretch(const QString& a, const QString& b, const Markers& m, QList<
     }
     auto number = [&](const QString& x, const QString& y) {
         const int k = m.numberFrom(x, y);
-        if (k >= 0)
+        if (k >= 0) {
             append(pieces, Kind::Number, m.names[k]);
-        else
-            append(pieces, Kind::Word);
+            return;
+        }
+        // One box less another (a height less a gap): both runs agree on the same two. The markers may
+        // make it negative, its minus sign then written before it: the sign belongs to the number.
+        bool okX = false, okY = false;
+        const double vx = x.toDouble(&okX), vy = y.toDouble(&okY);
+        const bool minus = !pieces.isEmpty() && pieces.last().kind == Kind::Literal && pieces.last().text.endsWith(u'-');
+        for (const int sign : {-1, 1}) {
+            if (sign < 0 && !minus)
+                continue;
+            for (int a = 0; okX && okY && a < m.names.size(); ++a)
+                for (int b = 0; b < m.names.size(); ++b)
+                    if (a != b && m.numeric(a) && m.numeric(b) &&
+                        m.marker(a, 0).toDouble() - m.marker(b, 0).toDouble() == sign * vx &&
+                        m.marker(a, 1).toDouble() - m.marker(b, 1).toDouble() == sign * vy) {
+                        if (sign < 0) {
+                            pieces.last().text.chop(1);
+                            if (pieces.last().text.isEmpty())
+                                pieces.removeLast();
+                        }
+                        append(pieces, Kind::Number, m.names[a], m.names[b]);
+                        return;
+                    }
+        }
+        append(pieces, Kind::Word);
     };
     for (qsizetype i = 0; i < wa.size(); ++i) {
         if (wa[i] == wb[i]) {
@@ -432,6 +486,8 @@ bool fitsPlace(const QString& value, const Pattern::Place& place) {
 bool Pattern::compile(bool check) {
     QString source = QStringLiteral("\\A");
     m_captures.clear();
+    m_hows.clear();
+    m_isNumber.clear();
     m_places.clear();
     m_prefix.clear();
     m_literals.clear();
@@ -455,11 +511,15 @@ bool Pattern::compile(bool check) {
         case Kind::Value:
             source += QStringLiteral("(.*?)");
             m_captures.append(p.text);
+            m_hows.append(p.how);
+            m_isNumber.append(false);
             m_places.append(scan.place());
             break;
         case Kind::Number:
             source += QStringLiteral("(-?[0-9]+(?:\\.[0-9]+)?)");
             m_captures.append(p.text);
+            m_hows.append(p.how);
+            m_isNumber.append(true);
             m_places.append(scan.place());
             break;
         case Kind::Word:
@@ -500,7 +560,8 @@ QList<Pattern::Capture> Pattern::captures(const QString& snippet) const {
     const QRegularExpressionMatch m = m_expression.match(snippet);
     if (m.hasMatch())
         for (qsizetype i = 0; i < m_captures.size(); ++i)
-            found.append({m_captures[i], m.capturedStart(int(i) + 1), m.capturedLength(int(i) + 1)});
+            found.append({m_captures[i], m.capturedStart(int(i) + 1), m.capturedLength(int(i) + 1),
+                          m_isNumber[i] ? QString() : m_hows[i], m_isNumber[i] && !m_hows[i].isEmpty()});
     return found;
 }
 
@@ -522,7 +583,7 @@ std::optional<Restored> Pattern::match(const QString& snippet, bool* spanned) co
         return std::nullopt;
     // The start of this template once more: a second snippet of the same tool pasted after the first (the
     // expression would only match by taking it into a value, at a cost that grows with every copy).
-    if (m_prefix.size() >= kTellingPrefix && snippet.indexOf(m_prefix, 1) > 0) {
+    if (telling(m_prefix) && snippet.indexOf(m_prefix, 1) > 0) {
         if (spanned)
             *spanned = true;
         return std::nullopt;
@@ -552,12 +613,29 @@ std::optional<Restored> Pattern::match(const QString& snippet, bool* spanned) co
     // (two places, one edited), the history says which is the edit.
     QStringList order;
     QHash<QString, QStringList> readings;
+    QList<qsizetype> differences; // captures that hold one box less another
     for (qsizetype i = 0; i < m_captures.size(); ++i) {
+        if (!m_hows[i].isEmpty() && m_isNumber[i]) {
+            differences.append(i);
+            continue;
+        }
         if (!readings.contains(m_captures[i]))
             order.append(m_captures[i]);
-        readings[m_captures[i]].append(values[i]);
+        readings[m_captures[i]].append(undo(m_hows[i], values[i]));
+    }
+    // A box that shows only taken away from another: worked back from the other's value.
+    for (const qsizetype i : differences) {
+        const QString &whole = m_captures[i], &part = m_hows[i];
+        if (readings.contains(whole) && !readings.contains(part)) {
+            order.append(part);
+            readings[part].append(text::fromNumber(readings[whole].first().toDouble() - values[i].toDouble()));
+        } else if (readings.contains(part) && !readings.contains(whole)) {
+            order.append(whole);
+            readings[whole].append(text::fromNumber(readings[part].first().toDouble() + values[i].toDouble()));
+        }
     }
     Restored r{tool, button, choices, {}};
+    r.retype = retype;
     for (const QString& name : order) {
         const QStringList& seen = readings[name];
         QString best = seen.first();
@@ -578,9 +656,13 @@ void Restorer::add(Pattern pattern) {
     m_patterns.append(std::move(pattern));
 }
 
+void Restorer::addReader(const QString& tool, const QString& button, SnippetReader reader) {
+    m_readers.append({tool, button, std::move(reader)});
+}
+
 namespace {
 
-constexpr int kCacheFormat = 1;
+constexpr int kCacheFormat = 3;
 
 QJsonArray valuesToJson(const QList<Value>& values) {
     QJsonArray array;
@@ -605,19 +687,24 @@ QByteArray Restorer::save(const QJsonObject& key) const {
     for (const Pattern& p : m_patterns) {
         QJsonArray pieces;
         for (const Piece& piece : p.pieces)
-            pieces.append(QJsonArray{int(piece.kind), piece.text});
+            pieces.append(QJsonArray{int(piece.kind), piece.text, piece.how});
         patterns.append(QJsonObject{{u"tool"_qs, p.tool},
                                     {u"button"_qs, p.button},
                                     {u"choices"_qs, valuesToJson(p.choices)},
+                                    {u"retype"_qs, QJsonArray::fromStringList(p.retype)},
                                     {u"pieces"_qs, pieces}});
     }
     QJsonArray refused;
     for (const auto& [tool, why] : notRestorable)
         refused.append(QJsonArray{tool, why});
+    QJsonObject marked;
+    for (auto it = marks.begin(); it != marks.end(); ++it)
+        marked.insert(it.key(), it.value());
     const QJsonObject file{{u"format"_qs, kCacheFormat},
                            {u"key"_qs, key},
                            {u"patterns"_qs, patterns},
-                           {u"notRestorable"_qs, refused}};
+                           {u"notRestorable"_qs, refused},
+                           {u"marks"_qs, marked}};
     return QJsonDocument(file).toJson(QJsonDocument::Compact);
 }
 
@@ -637,12 +724,14 @@ std::optional<Restorer> Restorer::load(const QByteArray& bytes, const std::funct
         p.tool = o.value(u"tool"_qs).toString();
         p.button = o.value(u"button"_qs).toString();
         p.choices = valuesFromJson(o.value(u"choices"_qs).toArray());
+        for (const QJsonValue& name : o.value(u"retype"_qs).toArray())
+            p.retype.append(name.toString());
         for (const QJsonValue& piece : o.value(u"pieces"_qs).toArray()) {
             const QJsonArray a = piece.toArray();
             const int kind = a.at(0).toInt(-1);
-            if (a.size() != 2 || kind < int(Kind::Literal) || kind > int(Kind::Word))
+            if (a.size() != 3 || kind < int(Kind::Literal) || kind > int(Kind::Word))
                 return std::nullopt;
-            p.pieces.append({Kind(kind), a.at(1).toString()});
+            p.pieces.append({Kind(kind), a.at(1).toString(), a.at(2).toString()});
         }
         if (p.tool.isEmpty() || p.pieces.isEmpty() || !p.compile(false))
             return std::nullopt;
@@ -650,6 +739,9 @@ std::optional<Restorer> Restorer::load(const QByteArray& bytes, const std::funct
     }
     for (const QJsonValue& item : file.value(u"notRestorable"_qs).toArray())
         r.notRestorable.append({item.toArray().at(0).toString(), item.toArray().at(1).toString()});
+    const QJsonObject marked = file.value(u"marks"_qs).toObject();
+    for (auto it = marked.begin(); it != marked.end(); ++it)
+        r.marks.insert(it.key(), it.value().toString());
     return r;
 }
 
@@ -670,7 +762,7 @@ struct Start {
 Start firstStart(const QList<Pattern>& patterns, const QString& text, qsizetype from) {
     Start first;
     for (const Pattern& p : patterns) {
-        if (p.prefix().size() < kTellingPrefix)
+        if (!telling(p.prefix()))
             continue;
         const qsizetype at = text.indexOf(p.prefix(), from);
         if (at >= 0 && (first.at < 0 || at < first.at ||
@@ -714,6 +806,11 @@ std::optional<Restored> Restorer::restore(const QString& snippet, QString* error
     }
     if (found)
         return found;
+    // A tool's own reader, for a snippet that holds no other tool's.
+    if (firstStart(m_patterns, text, 0).at < 0)
+        for (const Reader& reader : m_readers)
+            if (std::optional<QList<Value>> values = reader.read(text))
+                return Restored{reader.tool, reader.button, *values, {}, {}};
 
     // Said where it is: a second snippet after the first, or text before or after the one snippet.
     const Start first = firstStart(m_patterns, trimmed, start);
@@ -743,6 +840,23 @@ std::optional<Restored> Restorer::restore(const QString& snippet, QString* error
                          .arg(lineAndColumn(trimmed, end), tool);
             return std::nullopt;
         }
+    }
+    // Recognisably one tool's (its data-title, or the whole of a fixed text): said whose, and why it does
+    // not come back.
+    for (const QString& mark : QStringList{fixedMark(text)} + snippetMarks(text)) {
+        const QString owner = marks.value(mark);
+        if (owner.isEmpty())
+            continue;
+        QString why;
+        for (const auto& [tool, reason] : notRestorable)
+            if (tool == owner)
+                why = reason;
+        *error = why.isEmpty()
+                     ? QStringLiteral("这段代码是“%1”生成的，但和它的模板对不上了（模板部分可能被改动过），无法还原。").arg(owner)
+                     : QStringLiteral("这段代码是“%1”生成的，但%2，无法还原。").arg(owner, why);
+        if (!m_incomplete.isEmpty())
+            *error += u'\n' + m_incomplete;
+        return std::nullopt;
     }
     *error = QStringLiteral("这段代码与本软件的任何模板都对不上，无法还原。");
     if (!m_incomplete.isEmpty())
@@ -796,11 +910,106 @@ void resolveTies(Restored& restored, Store& store) {
     restored.ties.clear();
 }
 
-QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
+namespace {
+
+// &amp; &lt; &gt; &quot; &apos; and numeric references.
+QString htmlUnescape(const QString& text) {
+    static const QHash<QString, QString> named = {{u"amp"_qs, u"&"_qs},   {u"lt"_qs, u"<"_qs},  {u"gt"_qs, u">"_qs},
+                                                  {u"quot"_qs, u"\""_qs}, {u"apos"_qs, u"'"_qs}, {u"nbsp"_qs, QString(QChar(0xa0))}};
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype end = text[i] == u'&' ? text.indexOf(u';', i + 1) : -1;
+        if (end > i + 1 && end - i <= 10) {
+            const QString name = text.mid(i + 1, end - i - 1);
+            bool ok = false;
+            uint code = 0;
+            if (name.startsWith(u"#x"_qs, Qt::CaseInsensitive))
+                code = name.mid(2).toUInt(&ok, 16);
+            else if (name.startsWith(u'#'))
+                code = name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10ffff) {
+                const char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+                i = end;
+                continue;
+            }
+            if (named.contains(name)) {
+                out += named.value(name);
+                i = end;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Backslash escapes of a script string.
+QString scriptUnescape(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const QChar c = text[++i];
+        if (c == u'n')
+            out += u'\n';
+        else if (c == u'r')
+            out += u'\r';
+        else if (c == u't')
+            out += u'\t';
+        else if (c == u'u' && i + 4 < text.size()) {
+            bool ok = false;
+            const ushort code = text.mid(i + 1, 4).toUShort(&ok, 16);
+            out += ok ? QString(QChar(code)) : text.mid(i - 1, 6);
+            i += 4;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString retypeNote(const QStringList& boxes) {
+    return QStringLiteral("这些内容没能从代码里读出（代码里是工具算出或从网页读到的结果），请重新填写：") +
+           boxes.join(u"、"_qs);
+}
+
+QString undo(const QString& how, const QString& written) {
+    if (how == u"html")
+        return htmlUnescape(written);
+    if (how == u"htmljs")
+        return scriptUnescape(htmlUnescape(written));
+    if (how == u"url") {
+        const QByteArray bytes = QByteArray::fromPercentEncoding(written.toUtf8());
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8.decode(bytes);
+        return utf8.hasError() ? gbk::decode(bytes) : text;
+    }
+    return written;
+}
+
+QString fixedMark(const QString& snippet) {
+    return u'\x01' + lf(snippet).trimmed();
+}
+
+QStringList snippetMarks(const QString& snippet) {
+    static const QRegularExpression title(QStringLiteral("data-title\\s*=\\s*[\"']([^\"'<>]{4,80})[\"']"));
+    QStringList found;
+    for (auto it = title.globalMatch(snippet); it.hasNext();)
+        if (const QString t = it.next().captured(1); !found.contains(t))
+            found.append(t);
+    return found;
+}
+
+QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* marks) {
     QList<Pattern> patterns;
     QSet<QString> seen;
     QString firstProblem;
     bool escapesChecked = false;
+    QHash<QString, QString> unescape; // per box: how the tool escaped it
     const QList<QList<Value>> choiceSets = variants(probe.initial);
     for (const QList<Value>& choices : choiceSets) {
         FormState base = probe.initial;
@@ -821,7 +1030,7 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
         std::optional<Outcome> outs[2];
         QString problem;
         bool retriedAsNumbers = false;
-        for (int attempt = 0; attempt < 4 * int(m.names.size()) + 2; ++attempt) {
+        for (int attempt = 0; attempt < 8 * int(m.names.size()) + 2; ++attempt) {
             problem.clear();
             int refusedAt = -1;
             for (int run = 0; run < 2 && problem.isEmpty() && refusedAt < 0; ++run) {
@@ -853,7 +1062,7 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
                 retriedAsNumbers = true;
                 bool changed = false;
                 for (int k = 0; k < m.names.size(); ++k)
-                    if (!m.numeric(k) && !outs[0]->clipboard->contains(m.marker(k, 0))) {
+                    if (!m.numeric(k) && !m.page(k) && !traced(*outs[0]->clipboard, m.marker(k, 0))) {
                         m.modes[k] = Mode::Up;
                         changed = true;
                     }
@@ -869,6 +1078,10 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
         }
 
         const QString a = lf(*outs[0]->clipboard), b = lf(*outs[1]->clipboard);
+        if (marks)
+            for (const QString& mark : snippetMarks(a))
+                if (!marks->contains(mark))
+                    marks->append(mark);
         const QList<Place> pa = places(a, m, 0), pb = places(b, m, 1);
         bool same = pa.size() == pb.size();
         for (qsizetype i = 0; same && i < pa.size(); ++i)
@@ -888,7 +1101,7 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
             const qsizetype endB = i < pb.size() ? pb[i].at : b.size();
             compareStretch(a.mid(fromA, endA - fromA), b.mid(fromB, endB - fromB), m, p.pieces);
             if (i < pa.size()) {
-                append(p.pieces, Kind::Value, m.names[pa[i].control]);
+                append(p.pieces, Kind::Value, m.names[pa[i].control], pa[i].how);
                 fromA = endA + pa[i].length;
                 fromB = endB + pb[i].length;
             }
@@ -901,11 +1114,20 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
             computed = computed || piece.kind == Kind::Computed || piece.kind == Kind::Word;
             if (piece.kind == Kind::Value || piece.kind == Kind::Number)
                 captured.insert(piece.text);
+            if (piece.kind == Kind::Number && !piece.how.isEmpty())
+                captured.insert(piece.how);
         }
         QStringList lost;
-        for (const QString& name : m.names)
-            if (!captured.contains(name))
-                lost.append(name);
+        for (int k = 0; k < m.names.size(); ++k) {
+            if (captured.contains(m.names[k]))
+                continue;
+            // The address of a page the tool read an id from: the snippet holds the id, the seller types
+            // the address again.
+            if (m.page(k))
+                p.retype.append(m.names[k]);
+            else
+                lost.append(m.names[k]);
+        }
         if (computed && !lost.isEmpty()) {
             bool anyUsed = false;
             // Used at all? The same run with only these boxes emptied must give the same text.
@@ -923,11 +1145,18 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
                 for (qsizetype i = 0; !anyUsed && i < ww.size(); ++i)
                     anyUsed = ww[i] != wa[i] && numberChanged(ww[i], wa[i]);
             }
-            if (anyUsed) {
-                if (firstProblem.isEmpty())
-                    firstProblem = QStringLiteral("填写的内容经过转换才进入代码：") + lost.join(u"、"_qs);
-                continue;
-            }
+            // Worked into the snippet in a way it does not give back: the tool opens with what could be
+            // read, and these boxes are named to be typed again.
+            if (anyUsed)
+                p.retype += lost;
+        }
+        // The same text whatever was typed: nothing to read back, but its snippet is known by its whole text.
+        if (p.pieces.size() == 1 && p.pieces.first().kind == Kind::Literal) {
+            if (marks && !marks->contains(fixedMark(a)))
+                marks->append(fixedMark(a));
+            if (firstProblem.isEmpty())
+                firstProblem = QStringLiteral("它的代码是固定的，没有填写的内容");
+            continue;
         }
         // A pattern that is mostly the seller's own text would take any snippet for its tool's.
         if (p.literalLength() < 20) {
@@ -941,17 +1170,33 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
         // tool, the free-text boxes are given markers with the characters escaping changes.
         if (!escapesChecked) {
             escapesChecked = true;
-            static const QString kSpecial = QStringLiteral("&\"'");
-            FormState state = base;
-            for (int k = 0; k < m.names.size(); ++k)
-                state.setText(m.names[k], m.marker(k, 0) + (m.modes[k] == Mode::Text ? kSpecial : QString()));
-            const std::optional<Outcome> special = probe.generate(state);
-            if (special && !special->refused() && special->clipboard) {
-                QStringList escaped;
-                for (int k = 0; k < m.names.size(); ++k)
-                    if (m.modes[k] == Mode::Text && special->clipboard->contains(m.marker(k, 0)) &&
-                        !special->clipboard->contains(m.marker(k, 0) + kSpecial))
-                        escaped.append(m.names[k]);
+            static const QString kSpecial = QStringLiteral("&\"'<");
+            // One box at a time: a box that refuses these characters (an address) says nothing of the others.
+            QStringList escaped;
+            for (int k = 0; k < m.names.size(); ++k) {
+                if (m.modes[k] != Mode::Text)
+                    continue;
+                FormState state = base;
+                for (int j = 0; j < m.names.size(); ++j)
+                    state.setText(m.names[j], m.marker(j, 0) + (j == k ? kSpecial : QString()));
+                const std::optional<Outcome> special = probe.generate(state);
+                if (!special || special->refused() || !special->clipboard)
+                    continue;
+                const QString out = lf(*special->clipboard);
+                const QString typed = m.marker(k, 0) + kSpecial;
+                if (!out.contains(m.marker(k, 0)) || out.contains(typed))
+                    continue;
+                // Escaped on the way in: read back through the unescaping that gives the typed text again.
+                QString found;
+                for (const QString& how : {u"html"_qs, u"htmljs"_qs})
+                    if (found.isEmpty() && undo(how, out).contains(typed))
+                        found = how;
+                if (found.isEmpty())
+                    escaped.append(m.names[k]);
+                else
+                    unescape.insert(m.names[k], found);
+            }
+            {
                 if (!escaped.isEmpty()) {
                     if (whyNot)
                         *whyNot = QStringLiteral("填写的内容经过转义才进入代码：") + escaped.join(u"、"_qs);
@@ -959,6 +1204,14 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot) {
                 }
             }
         }
+        bool unescaped = false;
+        for (Piece& piece : p.pieces)
+            if (piece.kind == Kind::Value && piece.how.isEmpty() && unescape.contains(piece.text)) {
+                piece.how = unescape.value(piece.text);
+                unescaped = true;
+            }
+        if (unescaped)
+            p.compile();
         seen.insert(p.expression());
         patterns.append(std::move(p));
     }

@@ -25,6 +25,8 @@ struct Restored {
     QHash<QString, QStringList> ties;
     // What the seller should look at (a value read two ways that the history could not settle).
     QStringList notes;
+    // Boxes the snippet does not give back (the address of a page the tool read an id from): typed again.
+    QStringList retype;
 };
 
 // Where an edited value shows in two places and only one was edited, the one the history does not hold for
@@ -39,9 +41,14 @@ struct Pattern {
     QString tool;
     QString button;
     QList<Value> choices; // the check boxes, radio buttons and combo boxes that chose this template
+    QStringList retype;   // boxes whose value the snippet does not hold (what a page said stands there)
     struct Piece {
         enum class Kind { Literal, Value, Number, Computed, Word } kind = Kind::Literal;
         QString text; // the literal text, or the control a value goes to
+        // Value: how the tool wrote it ("html", "htmljs": escaped for a script string in an attribute,
+        // "url": percent-encoded, UTF-8 or GBK), undone when it is read back. Number: the control whose
+        // value the tool took away from `text`'s (a height less a gap).
+        QString how = {};
     };
     QList<Piece> pieces;
 
@@ -56,6 +63,8 @@ struct Pattern {
     struct Capture {
         QString control;
         qsizetype at, length;
+        QString how;  // how the tool wrote it (see Piece)
+        bool derived; // a number worked out from two boxes, not the box's value itself
     };
     QList<Capture> captures(const QString& snippet) const;
     // Where one snippet of this pattern that starts at `from` ends, or -1 when none starts there.
@@ -80,18 +89,28 @@ private:
     QRegularExpression m_one;   // the same without the end anchor: one snippet and what follows
     QList<Place> m_places;      // per capture group
     QStringList m_captures; // per capture group: the control, or empty for a computed value
+    QStringList m_hows;     // per capture group: the piece's `how`
+    QList<bool> m_isNumber; // per capture group
     QString m_prefix;       // the literal text every matching snippet starts with
     QStringList m_literals; // the template's text between the captures, in order
     QString m_source;
 };
 
+// What a tool's own reader makes of a snippet (its import): the values to enter, nothing when it is not
+// that tool's.
+using SnippetReader = std::function<std::optional<QList<Value>>(const QString& snippet)>;
+
 // Every pattern known; restore() tries them in turn and takes the most specific that matches.
 class Restorer {
 public:
     void add(Pattern pattern);
+    // A tool read back by its own reader, tried where no pattern matches.
+    void addReader(const QString& tool, const QString& button, SnippetReader reader);
     const QList<Pattern>& patterns() const { return m_patterns; }
     // The tools whose snippets cannot be read back, with the reason.
     QList<std::pair<QString, QString>> notRestorable;
+    // What tells a tool's snippets (a data-title text) -> the tool.
+    QHash<QString, QString> marks;
 
     // The patterns as kept on disk under `key` (what they were learnt from), and back: nothing when the
     // text is no such file or was kept under another key.
@@ -104,6 +123,11 @@ public:
 
 private:
     QList<Pattern> m_patterns;
+    struct Reader {
+        QString tool, button;
+        SnippetReader read;
+    };
+    QList<Reader> m_readers;
     QString m_incomplete;
 };
 
@@ -116,10 +140,22 @@ struct ToolProbe {
     std::function<std::optional<Outcome>(const FormState&)> generate;
 };
 
+// "这些内容没能从代码里读出，请重新填写：…" for the boxes left empty.
+QString retypeNote(const QStringList& boxes);
+
+// What the tool's writing `how` undoes (see Pattern::Piece).
+QString undo(const QString& how, const QString& written);
+
 // The tool's patterns, one per template its choices lead to. The tool's main action is run twice per
 // choice with different marker values in every typed control: where the markers come out, the
 // control's value went in; what differs otherwise was computed by the tool; the rest is the template.
 // Empty with `whyNot` set when the snippet does not give the typed values back.
-QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot);
+// `marks` gets what tells the tool's snippets from others (their data-title), also where no pattern comes of it.
+QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* marks = nullptr);
+
+// The data-title texts of a snippet: what our tools mark their snippets with.
+QStringList snippetMarks(const QString& snippet);
+// The mark of a tool whose snippet is always the same text: that text.
+QString fixedMark(const QString& snippet);
 
 } // namespace vorlik::history

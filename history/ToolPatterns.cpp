@@ -3,6 +3,7 @@
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
+#include "generators/hotspot/HotSpotMap.h"
 #include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
@@ -19,6 +20,8 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QSaveFile>
+#include <QSet>
+#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
@@ -46,8 +49,13 @@ public:
         }
         return *it;
     }
-    QByteArray httpGet(const QString&) override { return {}; }
-    Fetched fetch(const QString&) override { return {}; }
+    // A marketplace page answers with ids of its own, others each time, in the shapes the tools read (a
+    // shop's, an item's, a brand's): the snippet then holds them where a real page's would go.
+    QByteArray httpGet(const QString& address) override { return page(address); }
+    Fetched fetch(const QString& address) override {
+        const QByteArray body = page(address);
+        return body.isEmpty() ? Fetched{} : Fetched{200, body};
+    }
     QByteArray comHttpGet(const QString&) override { return {}; }
     std::uint32_t tickCount() const override { return m_inner.tickCount() + 7919u * ++m_draws; }
     QDateTime now() const override { return m_inner.now(); }
@@ -60,7 +68,24 @@ public:
     }
 
 private:
+    QByteArray page(const QString& address) {
+        const QUrl url(address);
+        const QString host = url.host();
+        if (!host.endsWith(u".taobao.com"_qs) && !host.endsWith(u".tmall.com"_qs))
+            return {};
+        const std::uint32_t n = 7919u * ++m_pages;
+        return QStringLiteral("<script>g_config={shopId=%1;};var g={itemId:\"%2\"};</script><a href=\"//x?userId=%3\">"
+                              "{\"brandId\":\"%4\",\"brandSiteId\":\"%5\"}")
+            .arg(n + 1)
+            .arg(n + 2)
+            .arg(n + 3)
+            .arg(n + 4)
+            .arg(n + 5)
+            .toUtf8();
+    }
+
     Services& m_inner;
+    std::atomic<std::uint32_t> m_pages = 0;
     QMutex m_mutex;
     QHash<QString, QString> m_texts;
     mutable std::uint32_t m_draws = 0;
@@ -112,6 +137,7 @@ std::unique_ptr<ToolProbes> makeProbes(Services& services) {
 // On any thread; stops between tools when the work is cancelled.
 Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorable) {
     Restorer restorer;
+    QSet<QString> shared;
     restorer.notRestorable = made.notRestorable;
     if (notRestorable)
         *notRestorable += made.notRestorable;
@@ -119,7 +145,14 @@ Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorab
         if (currentStopToken().stop_requested())
             break;
         QString whyNot;
-        const QList<Pattern> patterns = probeTool(probe, &whyNot);
+        QStringList marks;
+        const QList<Pattern> patterns = probeTool(probe, &whyNot, &marks);
+        // A mark two tools share tells neither.
+        for (const QString& mark : marks)
+            if (!shared.contains(mark) && restorer.marks.contains(mark) && restorer.marks.value(mark) != probe.tool)
+                shared.insert(mark);
+            else
+                restorer.marks.insert(mark, probe.tool);
         for (const Pattern& p : patterns)
             restorer.add(p);
         if (patterns.isEmpty()) {
@@ -128,6 +161,8 @@ Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorab
                 notRestorable->append({probe.tool, whyNot});
         }
     }
+    for (const QString& mark : shared)
+        restorer.marks.remove(mark);
     if (made.services.missing())
         restorer.setIncomplete(QStringLiteral("有些工具的模板没能从模板服务器取得，它们的代码这次无法还原；请检查网络后再试。"));
     return restorer;
@@ -136,6 +171,26 @@ Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorab
 } // namespace
 
 namespace {
+
+// Tools whose own import reads their snippets back better than any pattern could: 图片热区's areas are
+// drawn on the picture, not typed into boxes.
+void addReaders(Restorer& restorer) {
+    const QString hotSpots = QStringLiteral("图片热区");
+    restorer.addReader(hotSpots, QStringLiteral("生成热区代码按钮"), [](const QString& snippet) -> std::optional<QList<Value>> {
+        const QList<std::pair<QString, QString>> form = hotspot::HotSpotMap::importCode(snippet).formValues();
+        if (form.isEmpty())
+            return std::nullopt;
+        QList<Value> values;
+        for (const auto& [name, value] : form) {
+            const QString kind = name == hotspot::HotSpotMap::kMode || name == hotspot::HotSpotMap::kLayout ? u"combo"_qs
+                                 : name == hotspot::HotSpotMap::kFullScreen                     ? u"check"_qs
+                                                                                         : u"text"_qs;
+            values.append({name, kind, value});
+        }
+        return values;
+    });
+    restorer.notRestorable.removeIf([&](const auto& row) { return row.first == hotSpots; });
+}
 
 QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -219,6 +274,7 @@ Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>
     if (learnt)
         *learnt = false;
     if (std::optional<Restorer> kept = loadLearnt(cacheFile, services)) {
+        addReaders(*kept);
         if (notRestorable)
             *notRestorable += kept->notRestorable;
         return std::move(*kept);
@@ -226,8 +282,11 @@ Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>
     if (learnt)
         *learnt = true;
     const std::unique_ptr<ToolProbes> made = makeProbes(services);
-    Restorer restorer = learn(*made, notRestorable);
+    Restorer restorer = learn(*made, nullptr);
     keepLearnt(cacheFile, restorer, made->services);
+    addReaders(restorer);
+    if (notRestorable)
+        *notRestorable += restorer.notRestorable;
     return restorer;
 }
 
@@ -277,6 +336,7 @@ void PatternLearner::whenReady(std::function<void(const Restorer&)> then) {
     ToolProbes* probes = m_probes.get();
     m_stop = BackgroundWork::current().start(BackgroundWork::Lane::Action, [this, probes, finished] {
         auto learnt = std::make_shared<Restorer>(learn(*probes, nullptr));
+        addReaders(*learnt);
         if (currentStopToken().stop_requested())
             return;
         QMetaObject::invokeMethod(this, [this, learnt] {
