@@ -331,6 +331,22 @@ QString mapTag(int x1, int y1, int x2, int y2, const Built& b, const Area& a) {
     return tag + u' ' + noOutlineAttribute() + u'>';
 }
 
+// The full-width container of 通用全屏代码 for a picture of that size, as the text before and after its
+// content: the code goes in after the container is filled, so that words of the container's template in a
+// title stay as typed. Nothing when the container refuses.
+std::optional<std::pair<QString, QString>> fullScreenContainer(const QString& width, const QString& height) {
+    const QString stand = QStringLiteral("<!--hotspot-map-->");
+    FormState wrap;
+    wrap.setText(QStringLiteral("宽度编辑框1"), width);
+    wrap.setText(QStringLiteral("高度编辑框2"), height);
+    wrap.setText(QStringLiteral("全屏代码内容编辑框"), stand);
+    wrap.setText(QStringLiteral("消除间距"), QStringLiteral("0"));
+    const Outcome wrapped = fullscreen::UniversalFullScreen().generate(wrap);
+    if (wrapped.refused() || !wrapped.clipboard)
+        return std::nullopt;
+    return std::pair{wrapped.clipboard->section(stand, 0, 0), wrapped.clipboard->section(stand, 1)};
+}
+
 // The layout the wrapper around the code tells, with the code inside it.
 struct Unwrapped {
     QString layout;
@@ -350,16 +366,10 @@ Unwrapped unwrap(const QString& code) {
     const auto m = width.match(code);
     if (!m.hasMatch())
         return u;
-    const QString stand = QStringLiteral("<!--hotspot-map-->");
-    FormState wrap;
-    wrap.setText(QStringLiteral("宽度编辑框1"), m.captured(1));
-    wrap.setText(QStringLiteral("高度编辑框2"), m.captured(2));
-    wrap.setText(QStringLiteral("全屏代码内容编辑框"), stand);
-    wrap.setText(QStringLiteral("消除间距"), QStringLiteral("0"));
-    const Outcome wrapped = fullscreen::UniversalFullScreen().generate(wrap);
-    if (!wrapped.clipboard)
+    const auto container = fullScreenContainer(m.captured(1), m.captured(2));
+    if (!container)
         return u;
-    const QString before = wrapped.clipboard->section(stand, 0, 0), after = wrapped.clipboard->section(stand, 1);
+    const auto& [before, after] = *container;
     if (code.trimmed().startsWith(before.trimmed()) && code.trimmed().endsWith(after.trimmed())) {
         u.fullScreen = true;
         u.width = m.captured(1).toInt();
@@ -847,18 +857,11 @@ Outcome HotSpotMap::generate(const FormState& form, Services& services) {
     }
 
     if (layout.fullScreen || (layout.width == 0 && form.checked(kFullScreen))) {
-        // The full-width container of 通用全屏代码, centred by half the picture's width. The map goes in
-        // after the container is filled, so that words of the container's template in a title stay as typed.
-        const QString stand = QStringLiteral("<!--hotspot-map-->");
-        FormState wrap;
-        wrap.setText(QStringLiteral("宽度编辑框1"), QString::number(shownWidth));
-        wrap.setText(QStringLiteral("高度编辑框2"), QString::number(shownHeight));
-        wrap.setText(QStringLiteral("全屏代码内容编辑框"), stand);
-        wrap.setText(QStringLiteral("消除间距"), QStringLiteral("0"));
-        const Outcome wrapped = fullscreen::UniversalFullScreen().generate(wrap);
-        if (wrapped.refused() || !wrapped.clipboard)
-            return wrapped;
-        code = QString(*wrapped.clipboard).replace(stand, code);
+        // The full-width container of 通用全屏代码, centred by half the picture's width.
+        const auto container = fullScreenContainer(QString::number(shownWidth), QString::number(shownHeight));
+        if (!container)
+            return Outcome::refuse(QStringLiteral("全屏代码生成失败"), kCanvas);
+        code = container->first + code + container->second;
     } else if (layout.signHeight > 0) {
         code = signBox(layout.signHeight) + kLineEnd + code + kLineEnd + QStringLiteral("</div>");
         if (layout.signHeight > 120)

@@ -106,7 +106,7 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     setMinimumSize(minimumSizeHint()); // resizable and maximisable: the picture's part takes what is left
     layout()->activate();              // the controls in place before the window is first shown
     ui->热区列表->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->热区列表->horizontalHeader()->setStretchLastSection(true);
+    ui->热区列表->setTextElideMode(Qt::ElideNone); // a long link scrolls the list sideways, whole
     for (QWidget* hidden : {static_cast<QWidget*>(ui->图片宽度), static_cast<QWidget*>(ui->图片高度),
                             static_cast<QWidget*>(ui->热区数据)})
         hidden->hide();

@@ -39,6 +39,16 @@ QString withNameReplaced(const QString& code) {
     return QString(code).replace(m.captured(1), u"NAME"_qs);
 }
 
+// 通用全屏代码's own container, 1920 x 600, around `inner`.
+QString fullScreenOf(const QString& inner) {
+    FormState container;
+    container.setText(u"宽度编辑框1"_qs, u"1920"_qs);
+    container.setText(u"高度编辑框2"_qs, u"600"_qs);
+    container.setText(u"全屏代码内容编辑框"_qs, u"<!--x-->"_qs);
+    container.setText(u"消除间距"_qs, u"0"_qs);
+    return fullscreen::UniversalFullScreen().generate(container).clipboard->replace(u"<!--x-->"_qs, inner);
+}
+
 TEST(HotSpotMap, GeneratesTheImageMapByteForByte) {
     struct Case {
         QList<Area> areas;
@@ -86,13 +96,7 @@ TEST(HotSpotMap, FullScreenWrapsTheMapInTheUniversalContainer) {
     const QString wrapped = withNameReplaced(
         *HotSpotMap().generate(form(kPicture, u"1920"_qs, u"600"_qs, areas, true), services).clipboard);
 
-    FormState container;
-    container.setText(u"宽度编辑框1"_qs, u"1920"_qs);
-    container.setText(u"高度编辑框2"_qs, u"600"_qs);
-    container.setText(u"全屏代码内容编辑框"_qs, u"<!--x-->"_qs);
-    container.setText(u"消除间距"_qs, u"0"_qs);
-    const QString expected = fullscreen::UniversalFullScreen().generate(container).clipboard->replace(
-        u"<!--x-->"_qs, plain); // the title's words stay as typed
+    const QString expected = fullScreenOf(plain); // the title's words stay as typed
     EXPECT_EQ(wrapped, expected);
     EXPECT_TRUE(wrapped.contains(u"left:-960px"_qs)) << wrapped.toStdString(); // centred by half the width
 }
@@ -491,15 +495,9 @@ TEST(HotSpotLayouts, ScaleThePictureAndItsAreasAndWrapSignsAndFullScreen) {
     EXPECT_TRUE(sign150.startsWith(u"<style>\r\n.tshop-pbsm-shop-nav-ch{display:none;}\r\n</style>\r\n"
                                    "<div style=\"width:950px;height:150px;overflow:hidden;\">"_qs));
 
-    FormState container;
-    container.setText(u"宽度编辑框1"_qs, u"1920"_qs);
-    container.setText(u"高度编辑框2"_qs, u"600"_qs);
-    container.setText(u"全屏代码内容编辑框"_qs, u"<!--x-->"_qs);
-    container.setText(u"消除间距"_qs, u"0"_qs);
     const QString full =
         HotSpotMap().generate(kindForm(areas, {}, u"全屏1920"_qs, 960, 300), services).clipboard.value_or(QString());
-    EXPECT_TRUE(withNameReplaced(full).startsWith(
-        fullscreen::UniversalFullScreen().generate(container).clipboard->section(u"<!--x-->"_qs, 0, 0)))
+    EXPECT_TRUE(withNameReplaced(full).startsWith(fullScreenOf(u"<!--x-->"_qs).section(u"<!--x-->"_qs, 0, 0)))
         << full.toStdString();
     EXPECT_TRUE(full.contains(u"coords=\"200,80,600,280\""_qs));
 }
