@@ -504,6 +504,21 @@ QList<std::pair<QString, QString>> ImportedMap::formValues() const {
             {HotSpotMap::kAreas, HotSpotMap::writeAreas(areas)}};
 }
 
+QList<Area> HotSpotMap::rescaled(const QList<Area>& areas, QSize from, QSize to) {
+    if (from.isEmpty() || to.isEmpty() || from == to)
+        return areas;
+    const double fx = double(to.width()) / from.width(), fy = double(to.height()) / from.height();
+    QList<Area> out = areas;
+    for (Area& a : out) {
+        const int x2 = scaled(a.x + a.width, fx), y2 = scaled(a.y + a.height, fy);
+        a.x = scaled(a.x, fx);
+        a.y = scaled(a.y, fy);
+        a.width = std::max(1, x2 - a.x);
+        a.height = std::max(1, y2 - a.y);
+    }
+    return out;
+}
+
 QStringList HotSpotMap::problems(const QList<Area>& areas, int width, int height) {
     QStringList said;
     for (qsizetype i = 0; i < areas.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "framework/Outcome.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +48,9 @@ struct ImportedMap {
     bool fullScreen = false; // the full-width container around a picture of its own size
 
     // The controls of the tool that give this code back, as NAME=VALUE pairs (what the history's
-    // restore and the command line enter); nothing when the code holds no hot spots.
+    // restore and the command line enter); nothing when the code holds no hot spots. The areas are in
+    // the code's pixels: for code made for a layout of another width than the picture's, entering the
+    // code itself into 导入热区代码编辑框 (after 图片地址) lets the window measure them on the picture.
     QList<std::pair<QString, QString>> formValues() const;
 };
 
@@ -117,6 +120,10 @@ public:
 
     // The area tag of one rectangle with its checked link (see webAddress), as generate() writes it.
     static QString areaTag(const Area& area, const QString& link);
+
+    // The areas of code written for a picture shown at `from` on the picture at its own size `to` (code made
+    // for a layout of another width); the edges are scaled, so areas that touched still touch.
+    static QList<Area> rescaled(const QList<Area>& areas, QSize from, QSize to);
 
     // Areas worth a look in a picture of that size (0: unknown): outside it, overlapping one another,
     // a link that is not http(s). One line each, naming the areas.

@@ -91,6 +91,11 @@ struct HotSpotMapWindow::SizedGeneration {
         if (size.isValid() && !size.isEmpty()) {
             form.setText(HotSpotMap::kWidth, QString::number(size.width()));
             form.setText(HotSpotMap::kHeight, QString::number(size.height()));
+            // Imported code made for another width, whose picture had not come yet: measured on it now.
+            QString error;
+            const auto areas = HotSpotMap::readAreas(form.text(HotSpotMap::kAreas), &error);
+            if (areas && address == importedPicture && !importedSize.isEmpty() && importedSize != size)
+                form.setText(HotSpotMap::kAreas, HotSpotMap::writeAreas(HotSpotMap::rescaled(*areas, importedSize, size)));
         }
         return tool->generate(form, services);
     }
@@ -98,6 +103,9 @@ struct HotSpotMapWindow::SizedGeneration {
     // The picture loaded at the click, when there was one: its size needs no second fetch.
     std::optional<QString> knownAddress;
     QSize knownSize;
+    // Code imported for a picture that had not loaded yet, and the size it stated.
+    std::optional<QString> importedPicture;
+    QSize importedSize;
 };
 
 HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
@@ -178,7 +186,11 @@ HotSpotMapWindow::HotSpotMapWindow(Services& services, QWidget* parent)
     connect(ui->热区数据, &QPlainTextEdit::textChanged, this, &HotSpotMapWindow::areasTextChanged);
     connect(this, &ToolWindow::outcomeApplied, this, &HotSpotMapWindow::afterOutcome);
     connectAction(ui->生成热区代码按钮, [this] {
-        SizedGeneration generation{this, m_tool, std::nullopt, {}};
+        SizedGeneration generation{this, m_tool, std::nullopt, {}, std::nullopt, {}};
+        if (!m_importedSize.isEmpty()) {
+            generation.importedPicture = m_importedPicture;
+            generation.importedSize = m_importedSize;
+        }
         if (m_loader.state() == PictureLoader::State::Loaded) {
             generation.knownAddress = m_loader.address();
             generation.knownSize = m_loader.picture().size();
@@ -363,6 +375,12 @@ void HotSpotMapWindow::pictureStateChanged() {
     case PictureLoader::State::Loaded: {
         const QImage picture = m_loader.picture();
         m_canvas->setPicture(picture);
+        if (!m_importedSize.isEmpty() && m_loader.address() == m_importedPicture) {
+            const QSize stated = std::exchange(m_importedSize, QSize());
+            if (stated != picture.size())
+                change(HotSpotMap::rescaled(m_areas, stated, picture.size()), m_selected,
+                       QStringLiteral("按图片尺寸换算热区"));
+        }
         ui->图片状态标签->setText(QStringLiteral("图片尺寸：%1 × %2 像素").arg(picture.width()).arg(picture.height()));
         break;
     }
@@ -391,6 +409,20 @@ void HotSpotMapWindow::importCode() {
     if (!map.layout.isEmpty())
         ui->布局->setCurrentText(map.layout);
     ui->全屏选择框->setChecked(map.fullScreen);
+    // Code made for a layout of another width than the picture's: its areas measured on the picture,
+    // now when the picture is here, or once it has come.
+    QList<Area> areas = map.areas;
+    const QSize stated(map.width, map.height);
+    const auto picture = HotSpotMap::webAddress(map.picture);
+    m_importedSize = QSize();
+    if (!stated.isEmpty() && picture) {
+        if (m_loader.state() == PictureLoader::State::Loaded && m_loader.address() == *picture) {
+            areas = HotSpotMap::rescaled(areas, stated, m_loader.picture().size());
+        } else {
+            m_importedSize = stated;
+            m_importedPicture = *picture;
+        }
+    }
     QStringList said{QStringLiteral("已导入 %1 个热区").arg(map.areas.size())};
     said += map.skipped;
     said += map.notes;
@@ -403,7 +435,7 @@ void HotSpotMapWindow::importCode() {
                 said.append(line);
     }
     ui->导入提示标签->setText(said.join(QStringLiteral("；")));
-    change(map.areas, map.areas.isEmpty() ? -1 : 0, QStringLiteral("导入热区代码")); // each import one step
+    change(areas, areas.isEmpty() ? -1 : 0, QStringLiteral("导入热区代码")); // each import one step
 }
 
 void HotSpotMapWindow::kindChosen(int index) {

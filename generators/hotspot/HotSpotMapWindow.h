@@ -57,7 +57,7 @@ private:
     void afterOutcome(const Outcome& outcome);
 
     std::unique_ptr<Ui::HotSpotMapWindow> ui;
-    QSize m_importedSize; // what the last imported code stated, for the notes once the picture is known
+    QSize m_importedSize; // what imported code stated for a picture still on its way (empty: nothing waits)
     QString m_importedPicture;
     HotSpotCanvas* m_canvas = nullptr;
     PictureLoader m_loader;

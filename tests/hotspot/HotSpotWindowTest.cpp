@@ -414,4 +414,38 @@ TEST_F(HotSpotWindow, CommandLineTakesKindsModeAndLayout) {
     EXPECT_TRUE(err.contains("--mode takes map or percent, got svg")) << err.toStdString();
 }
 
+// Code made for the 950 layout from a 1900 px picture states 950: imported, its areas are measured on
+// the picture again, whether the picture is there already or comes after, and the same bytes come out.
+TEST_F(HotSpotWindow, ImportOfCodeMadeForAnotherWidthMeasuresItOnThePicture) {
+    const QString wide = u"https://img.example.com/wide.png"_qs;
+    services.pages.insert(wide, vorlik::testing::pngPicture(1900, 300));
+    const QList<Area> areas = {{100, 40, 200, 100, u"https://a.example/"_qs, {}, {}},
+                               {1000, 0, 900, 300, u"https://b.example/"_qs, {}, {}}};
+    FormState form;
+    form.setText(HotSpotMap::kPicture, wide);
+    form.setText(HotSpotMap::kWidth, u"1900"_qs);
+    form.setText(HotSpotMap::kHeight, u"300"_qs);
+    form.setText(HotSpotMap::kAreas, HotSpotMap::writeAreas(areas));
+    form.setText(HotSpotMap::kMode, HotSpotMap::kPercent);
+    form.setText(HotSpotMap::kLayout, u"淘宝950"_qs);
+    const QString code = *HotSpotMap().generate(form, services).clipboard;
+    ASSERT_TRUE(code.contains(u"width=\"950\" height=\"150\""_qs));
+    for (const bool loadedFirst : {true, false}) {
+        HotSpotMapWindow fresh(services);
+        fresh.setAttribute(Qt::WA_DeleteOnClose, false);
+        fresh.show();
+        if (loadedFirst) {
+            fresh.findChild<QLineEdit*>(u"图片地址"_qs)->setText(wide);
+            ASSERT_TRUE(waitFor([&] { return fresh.picture().state() == PictureLoader::State::Loaded; }));
+        }
+        fresh.findChild<QPlainTextEdit*>(u"导入热区代码编辑框"_qs)->setPlainText(code);
+        ASSERT_TRUE(waitFor([&] { return fresh.picture().state() == PictureLoader::State::Loaded; }));
+        EXPECT_EQ(fresh.areas(), areas) << loadedFirst;
+        QGuiApplication::clipboard()->setText(kBefore);
+        QTest::mouseClick(fresh.findChild<QPushButton*>(u"生成热区代码按钮"_qs), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return clipboard() != kBefore; }));
+        EXPECT_EQ(clipboard(), code) << loadedFirst;
+    }
+}
+
 } // namespace
