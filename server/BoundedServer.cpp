@@ -323,6 +323,7 @@ private:
                 m_arriving.clear();
                 m_waiting.clear();
                 m_due.clear();
+                m_longest.clear();
                 return false;
             }
             arriving.swap(m_arriving);
@@ -342,9 +343,10 @@ private:
         connection->due = dueOf(*connection);
         m_waiting.emplace(connection->fd, connection);
         m_due.emplace(connection->due, connection->fd);
-        // Full: the one whose wait ends first goes now.
+        m_longest.emplace(connection->started, connection->fd);
+        // Full: the connection that has waited longest goes now.
         if (m_waiting.size() > m_limits.waiting)
-            drop(m_waiting.at(m_due.begin()->second));
+            drop(m_waiting.at(m_longest.begin()->second));
         // A head sent right behind the previous request may be complete already.
         if (!connection->in.empty() && m_waiting.count(connection->fd) != 0)
             look(connection);
@@ -429,6 +431,7 @@ private:
     void leave(const std::shared_ptr<Connection>& connection) {
         ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection->fd, nullptr);
         m_due.erase({connection->due, connection->fd});
+        m_longest.erase({connection->started, connection->fd});
         m_waiting.erase(connection->fd);
     }
 
@@ -459,13 +462,17 @@ private:
     bool m_stopping = false;
     // The watcher thread's own.
     std::unordered_map<int, std::shared_ptr<Connection>> m_waiting;
-    std::set<std::pair<Clock::time_point, int>> m_due;
+    std::set<std::pair<Clock::time_point, int>> m_due;     // by the end of their wait
+    std::set<std::pair<Clock::time_point, int>> m_longest; // by the start of their wait
     std::thread m_thread;
 };
 
 BoundedServer::BoundedServer(const Limits& limits)
     : m_limits(limits), m_watcher(std::make_unique<Watcher>(*this, m_limits)) {
     new_task_queue = [] { return new AtOnce; };
+    // What the answers tell clients about kept-alive connections.
+    set_keep_alive_timeout(std::max<time_t>(1, std::chrono::duration_cast<std::chrono::seconds>(limits.idle).count()));
+    set_keep_alive_max_count(limits.requestsPerConnection);
 }
 
 BoundedServer::~BoundedServer() {

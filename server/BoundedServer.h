@@ -16,7 +16,7 @@ struct Limits {
     std::chrono::milliseconds idle{2000};      // for the first byte of the next request on a connection
     std::chrono::milliseconds read{5000};      // each wait for more of a request once its head is in
     std::chrono::milliseconds write{5000};     // each wait to send more of an answer
-    std::size_t waiting = 2048;                // connections waiting for a head; beyond, the one due first is closed
+    std::size_t waiting = 2048;                // connections waiting for a head; beyond, the longest waiting is closed
     std::size_t requestsPerConnection = 100;   // then the connection is closed
     std::size_t workers = 256;                 // requests answered at once
 };
@@ -25,7 +25,8 @@ struct Limits {
 // line by line on a connection's own thread, without a bound on the number of lines and with a time-out
 // per read only, so a client sending a line now and then holds a thread for ever and a client sending
 // endless lines fills the memory. Here all connections waiting for a head share one thread and cost
-// only their bounded buffer; a whole head goes to a worker, which answers it through the library.
+// only their bounded buffer (and, when there are too many, the one that has waited longest is closed);
+// a whole head goes to a worker, which answers it through the library.
 //  - a head longer than the limits is answered 431 and the connection closed;
 //  - a head not complete by its deadline is answered 408 and the connection closed;
 //  - a request that announces a body is answered 413 and the connection closed (nothing here takes one);

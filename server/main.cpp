@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 namespace {
@@ -136,6 +137,21 @@ int main(int argc, char** argv) {
     }
     vorlik::server::Limits limits;
     limits.head = std::chrono::milliseconds(std::max<qint64>(1, qRound64(headTimeout * 1000)));
+#ifndef _WIN32
+    // Every connection waiting for its head holds a file: take as many as the system allows, and close
+    // the waiting connection due first well before they run out, so that new clients are still taken.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        constexpr rlim_t kEnough = 65536;
+        if (files.rlim_cur < std::min(files.rlim_max, kEnough)) {
+            files.rlim_cur = std::min(files.rlim_max, kEnough);
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            ::getrlimit(RLIMIT_NOFILE, &files);
+        }
+        constexpr rlim_t kOtherFiles = 512; // connections being answered, count files, the program's own
+        const rlim_t spare = files.rlim_cur > 2 * kOtherFiles ? files.rlim_cur - kOtherFiles : files.rlim_cur / 2;
+        limits.waiting = std::min<std::size_t>(limits.waiting, std::size_t(spare));
+    }
+#endif
     vorlik::server::Site site(parser.value(rootOption), maxCounters);
     if (!site.valid()) {
         fail(QStringLiteral("no such folder: ") + parser.value(rootOption));

@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,7 +38,14 @@ namespace {
 class RunningServer {
 public:
     // An empty `root` means the program's default (the bundled content).
-    explicit RunningServer(const QString& root = {}, const QStringList& more = {}) {
+    // `fileLimit`, where given, bounds the files the server may open (soft and hard limit alike).
+    explicit RunningServer(const QString& root = {}, const QStringList& more = {}, rlim_t fileLimit = 0) {
+        if (fileLimit > 0) {
+            m_process.setChildProcessModifier([fileLimit] {
+                const rlimit files{fileLimit, fileLimit};
+                ::setrlimit(RLIMIT_NOFILE, &files);
+            });
+        }
         QStringList arguments{QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                               QStringLiteral("0")};
         if (!root.isEmpty())
@@ -102,7 +110,8 @@ struct PageRoot {
 };
 class PageServer : private PageRoot, public RunningServer {
 public:
-    explicit PageServer(const QStringList& more = {}) : RunningServer(folder.path(), more) {}
+    explicit PageServer(const QStringList& more = {}, rlim_t fileLimit = 0)
+        : RunningServer(folder.path(), more, fileLimit) {}
 };
 
 // Reads until the server closes the connection (or `rounds` seconds without a byte); false when it
@@ -341,6 +350,27 @@ TEST(TemplateServer, AnswersWhileManySlowClientsHangOn) {
         ::close(s);
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.constData();
     EXPECT_TRUE(answer.endsWith("PAGE"));
+}
+
+TEST(TemplateServer, WhenWaitingClientsWouldUseUpItsFilesTheLongestWaitingIsClosed) {
+    // 300 files, and slow clients that would hold them far longer than the test waits.
+    PageServer server({QStringLiteral("--head-timeout"), QStringLiteral("600")}, 300);
+    ASSERT_FALSE(server.base().isEmpty()) << server.process().readAllStandardError().toStdString();
+    std::vector<int> slow;
+    for (int i = 0; i < 400; ++i) {
+        const int fd = connectTo(server.port());
+        ASSERT_GE(fd, 0);
+        ::send(fd, "GET /page.txt HTTP/1.1\r\nX-Slow: ", 32, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    // Still taken and answered.
+    EXPECT_TRUE(server.raw("/page.txt").endsWith("PAGE"));
+    // The first slow client was closed to make room (answered nothing).
+    QByteArray first;
+    EXPECT_TRUE(readToClose(slow.front(), &first));
+    EXPECT_TRUE(first.isEmpty()) << first.constData();
+    for (int fd : slow)
+        ::close(fd);
 }
 
 TEST(TemplateServer, HeadsBeyondTheLimitsAreRefusedAndTheMemoryComesBack) {
