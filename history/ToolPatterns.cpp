@@ -319,9 +319,28 @@ void PatternLearner::whenReady(std::function<void(const Restorer&)> then) {
         return;
     }
     m_waiting.append(std::move(then));
-    if (m_probes)
-        return; // learning already
-    m_probes = makeProbes(m_services);
+    if (m_busy)
+        return; // reading or learning already
+    m_busy = true;
+    // What an earlier run kept is read first, off this thread (it asks the template server whether its
+    // texts are still the same); only when it does not hold are the tools run again.
+    const QString file = learntPatternsFile();
+    m_stop = BackgroundWork::current().start(BackgroundWork::Lane::Action, [this, file, finished = runningNow()] {
+        auto kept = std::make_shared<std::optional<Restorer>>(loadLearnt(file, m_services));
+        if (currentStopToken().stop_requested())
+            return;
+        QMetaObject::invokeMethod(this, [this, kept, file] {
+            if (*kept) {
+                addReaders(**kept);
+                deliver(std::make_shared<Restorer>(std::move(**kept)));
+                return;
+            }
+            learnNow(file);
+        });
+    });
+}
+
+std::shared_ptr<void> PatternLearner::runningNow() {
     {
         const std::lock_guard lock(m_running->mutex);
         m_running->running = true;
@@ -333,22 +352,33 @@ void PatternLearner::whenReady(std::function<void(const Restorer&)> then) {
         running->running = false;
         running->ended.notify_all();
     };
+    return finished;
+}
+
+void PatternLearner::learnNow(const QString& file) {
+    m_probes = makeProbes(m_services);
     ToolProbes* probes = m_probes.get();
-    m_stop = BackgroundWork::current().start(BackgroundWork::Lane::Action, [this, probes, finished] {
+    m_stop = BackgroundWork::current().start(BackgroundWork::Lane::Action, [this, probes, file, finished = runningNow()] {
         auto learnt = std::make_shared<Restorer>(learn(*probes, nullptr));
-        addReaders(*learnt);
         if (currentStopToken().stop_requested())
             return;
+        keepLearnt(file, *learnt, probes->services);
+        addReaders(*learnt);
         QMetaObject::invokeMethod(this, [this, learnt] {
             m_probes.reset();
-            const QList<std::function<void(const Restorer&)>> waiting = std::exchange(m_waiting, {});
-            for (const auto& then : waiting)
-                then(*learnt);
-            // Learnt without some templates: the next restore learns again, the network may be back.
-            if (learnt->incomplete().isEmpty())
-                m_restorer = std::make_unique<Restorer>(std::move(*learnt));
+            deliver(learnt);
         });
     });
+}
+
+void PatternLearner::deliver(const std::shared_ptr<Restorer>& learnt) {
+    m_busy = false;
+    const QList<std::function<void(const Restorer&)>> waiting = std::exchange(m_waiting, {});
+    for (const auto& then : waiting)
+        then(*learnt);
+    // Learnt without some templates: the next restore learns again, the network may be back.
+    if (learnt->incomplete().isEmpty())
+        m_restorer = std::make_unique<Restorer>(std::move(*learnt));
 }
 
 } // namespace vorlik::history

@@ -32,7 +32,7 @@ QString learntPatternsFile();
 
 struct ToolProbes;
 
-// The same learnt off the UI thread, for the window: the tool windows whose main actions are run are made
+// The same learnt off the UI thread, for the window (kept in learntPatternsFile() as the command line keeps it): the tool windows whose main actions are run are made
 // on this thread, the runs (and the template fetches, which may be slow or fail on a bad network) go to a
 // worker of BackgroundWork, so that the first restore of a session never freezes a window.
 class PatternLearner : public QObject {
@@ -47,6 +47,10 @@ public:
     bool ready() const { return m_restorer != nullptr; }
 
 private:
+    std::shared_ptr<void> runningNow();
+    void learnNow(const QString& file);
+    void deliver(const std::shared_ptr<Restorer>& learnt);
+
     struct Running;
     Services& m_services;
     std::unique_ptr<ToolProbes> m_probes;
@@ -54,6 +58,7 @@ private:
     std::shared_ptr<Running> m_running;
     std::stop_source m_stop;
     QList<std::function<void(const Restorer&)>> m_waiting;
+    bool m_busy = false;
 };
 
 } // namespace vorlik::history

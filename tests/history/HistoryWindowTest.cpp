@@ -482,6 +482,39 @@ TEST_F(HistoryTest, WhatWasLearntIsKeptAndLearntAgainOnlyWhenATemplateChanged) {
     }
 }
 
+// The window keeps what it learnt too: a second start of the program reads it back instead of learning.
+TEST_F(HistoryTest, TheWindowReadsBackWhatAnEarlierStartLearnt) {
+    QByteArray snippet;
+    QStringList args = {u"generate"_qs, kTool};
+    for (const auto& [name, value] : kValues)
+        args << name + u'=' + value;
+    ASSERT_EQ(cli(args, &snippet), cli::kOk);
+    const QString file = history::learntPatternsFile();
+    EXPECT_TRUE(file.startsWith(dir.path()));
+    auto restoreInANewStart = [&] {
+        platform::MessageRecorder quiet;
+        app::MainWindow main(services);
+        main.openHistory();
+        Ui::HistoryWindow& ui = main.historyWindow()->form();
+        ui.还原代码编辑框->setPlainText(QString::fromUtf8(snippet));
+        ui.还原按钮->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000));
+        ToolWindow* window = main.launcher().openWindow(tools::findTool(kTool)->tile);
+        EXPECT_NE(window, nullptr) << quiet.last().toStdString();
+        if (window)
+            EXPECT_EQ(window->formState().text(u"宽度编辑框1"_qs), u"1920"_qs);
+        main.launcher().closeAll();
+    };
+    restoreInANewStart();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::Append));
+    kept.write("\n "); // still the same JSON: a learning would write the file anew, without it
+    kept.close();
+    restoreInANewStart();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().endsWith("\n "));
+}
+
 TEST_F(HistoryTest, ForeignAndEmptySnippetsAreRefusedWithAMessage) {
     const history::Restorer& r = restorer(services);
     for (const QString& snippet : {u"<div class=\"other\">made elsewhere</div>"_qs, u"   \n"_qs, QString()}) {
