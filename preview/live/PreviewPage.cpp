@@ -87,7 +87,7 @@ PreviewPage::PreviewPage(std::function<void(const QUrl&)> openLink, QObject* par
         m_inLoad = false;
         m_bound->stop();
         if (!m_scrollBack.isNull()) {
-            // The position is given in the page's own pixels; a zoomed page scrolls in zoomed ones.
+            // The engine counts the position in zoomed pixels; the page's script scrolls in its own.
             const QPointF at = m_scrollBack / zoomFactor();
             runJavaScript(QStringLiteral("window.scrollTo(%1, %2); 0").arg(at.x()).arg(at.y()),
                           QWebEngineScript::ApplicationWorld);

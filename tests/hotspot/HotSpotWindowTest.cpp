@@ -229,6 +229,14 @@ TEST_F(HotSpotWindow, ImportNamesSkippedShapes) {
     EXPECT_EQ(rects(), (QList<QRect>{{1, 2, 2, 2}}));
 }
 
+// What the import says names tags: they show as written, not taken for markup.
+TEST_F(HotSpotWindow, ImportNotesShowTagNamesAsWritten) {
+    box<QPlainTextEdit>(u"导入热区代码编辑框")->setPlainText(u"<p>没有热区</p>"_qs);
+    const QLabel* said = box<QLabel>(u"导入提示标签");
+    EXPECT_EQ(said->text(), u"没有找到图片热区代码（<img> 和 <area> 标签）"_qs);
+    EXPECT_EQ(said->textFormat(), Qt::PlainText);
+}
+
 // A picture that answers with an error page after another one loaded: the window refuses as the
 // command line does, and nothing is copied under the old picture's size.
 TEST_F(HotSpotWindow, RefusesWhenTheNamedPictureDidNotLoad) {

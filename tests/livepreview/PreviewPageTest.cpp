@@ -262,6 +262,17 @@ TEST_F(PreviewPageTest, ARedrawKeepsTheScrollPosition) {
     }
 }
 
+// The window's redraw is not held either: the page has loaded once its bound has passed.
+TEST_F(PreviewPageTest, APictureThatNeverComesEndsTheLoadAtTheBound) {
+    vorlik::testing::LoopbackServer silent;
+    silent.setSilent(true);
+    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+    page->showDocument(preview::previewDocument(u"<img src=\""_qs + silent.base() + u"/banner.jpg\">"_qs, 950),
+                       preview::previewBaseUrl());
+    ASSERT_TRUE(loaded.wait(20000));
+    EXPECT_TRUE(page->stoppedLoading());
+}
+
 // A picture on a server that never answers is drawn as missing once the page has waited its bound for it.
 TEST(DrawDocument, APictureThatNeverComesIsDrawnMissing) {
     vorlik::testing::LoopbackServer silent;
