@@ -6,6 +6,7 @@
 #include "webtools/slicer/SlicerWindow.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -187,6 +188,26 @@ TEST_F(SlicerWindowTest, PicturesAreStitchedInTheListsOrderAndADamagedOneIsNamed
     ASSERT_TRUE(loaded.wait(15000));
     EXPECT_EQ(window->longPicture().width(), 750);
     EXPECT_EQ(text(u"图片文件"_qs), QStringList({second, file, broken}).join(u'\n'));
+}
+
+TEST_F(SlicerWindowTest, APictureFromTheClipboardJoinsTheList) {
+    QImage red(100, 50, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(red);
+    canvas()->setFocus();
+    QSignalSpy loaded(window, &SlicerWindow::pictureLoaded);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_EQ(window->pictures().size(), 2);
+    const auto removePasted = qScopeGuard([&] { QFile::remove(window->pictures().last()); });
+    EXPECT_EQ(window->longPicture().size(), QSize(300, 1662 + 150));
+    EXPECT_EQ(window->longPicture().pixel(150, 1662 + 75), qRgb(255, 0, 0));
+
+    // Nothing to paste: said, nothing added.
+    QGuiApplication::clipboard()->setText(u"just text"_qs);
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(messages.last(), u"剪贴板里没有图片"_qs);
+    EXPECT_EQ(window->pictures().size(), 2);
 }
 
 } // namespace

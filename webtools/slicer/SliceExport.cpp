@@ -144,7 +144,7 @@ QString stageAndMove(const QImage& picture, const QList<Slice>& slices, const QS
 
     // Each thread takes the next slice until none is left; the long picture is only read.
     const int count = int(slices.size());
-    result.files.resize(count);
+    std::vector<SliceFile> written(static_cast<size_t>(count)); // one element per slice, each written by one thread
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
     std::mutex errorLock;
@@ -167,7 +167,7 @@ QString stageAndMove(const QImage& picture, const QList<Slice>& slices, const QS
                 stop = true;
                 break;
             }
-            result.files[i] = SliceFile{name, s.top, s.height, bytes.size()};
+            written[size_t(i)] = SliceFile{name, s.top, s.height, bytes.size()};
             const int finished = ++done;
             if (progress)
                 progress(finished, count);
@@ -186,6 +186,7 @@ QString stageAndMove(const QImage& picture, const QList<Slice>& slices, const QS
         result.cancelled = true;
         return QString();
     }
+    result.files = QList<SliceFile>(written.begin(), written.end());
 
     result.html = sliceCode(slices, picture.width(), settings);
     {
