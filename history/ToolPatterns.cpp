@@ -3,7 +3,6 @@
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
-#include "generators/hotspot/HotSpotMap.h"
 #include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
@@ -115,6 +114,9 @@ std::unique_ptr<ToolProbes> makeProbes(Services& services) {
             made->notRestorable.append({entry.caption.toString(), entry.facts.notRestorable.toString()});
             continue;
         }
+        if (entry.facts.restores == tools::Restores::OwnImport)
+            continue; // read by its own import, learnt from nothing
+
         std::unique_ptr<ToolWindow> window = tools::HeadlessTool(entry, made->services, {}).window();
         ToolProbe probe;
         probe.tool = entry.caption.toString();
@@ -172,24 +174,20 @@ Restorer learn(ToolProbes& made, QList<std::pair<QString, QString>>* notRestorab
 
 namespace {
 
-// Tools whose own import reads their snippets back better than any pattern could: 图片热区's areas are
-// drawn on the picture, not typed into boxes.
+// The tools whose own import reads their snippets back (their row says so): tried where no pattern matches.
 void addReaders(Restorer& restorer) {
-    const QString hotSpots = QStringLiteral("图片热区");
-    restorer.addReader(hotSpots, QStringLiteral("生成热区代码按钮"), [](const QString& snippet) -> std::optional<QList<Value>> {
-        const QList<std::pair<QString, QString>> form = hotspot::HotSpotMap::importCode(snippet).formValues();
-        if (form.isEmpty())
-            return std::nullopt;
-        QList<Value> values;
-        for (const auto& [name, value] : form) {
-            const QString kind = name == hotspot::HotSpotMap::kMode || name == hotspot::HotSpotMap::kLayout ? u"combo"_qs
-                                 : name == hotspot::HotSpotMap::kFullScreen                     ? u"check"_qs
-                                                                                         : u"text"_qs;
-            values.append({name, kind, value});
-        }
-        return values;
-    });
-    restorer.notRestorable.removeIf([&](const auto& row) { return row.first == hotSpots; });
+    for (const tools::ToolEntry& entry : tools::toolTable()) {
+        if (entry.facts.restores != tools::Restores::OwnImport || !entry.facts.readBack)
+            continue;
+        const tools::ReadBack readBack = entry.facts.readBack;
+        // No button: the values are entered, nothing is pressed.
+        restorer.addReader(entry.caption.toString(), QString(), [readBack](const QString& snippet) {
+            std::optional<QList<Value>> values;
+            for (const tools::ReadBackValue& v : readBack(snippet))
+                (values ? *values : values.emplace()).append({v.name, v.kind, v.value});
+            return values;
+        });
+    }
 }
 
 QString sha256(const QByteArray& bytes) {

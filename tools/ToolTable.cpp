@@ -11,6 +11,7 @@
 #include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
 #include "generators/fullscreen/ShopSignFullScreenWindow.h"
 #include "generators/fullscreen/UniversalFullScreenWindow.h"
+#include "generators/hotspot/HotSpotMap.h"
 #include "generators/hotspot/HotSpotMapWindow.h"
 #include "generators/video/BackToTopWindow.h"
 #include "generators/video/HomeVideoPosterWindow.h"
@@ -70,6 +71,20 @@ constexpr Facts kSlicer{Fetches::Nothing, Writes::Files, Shows::Nothing, Restore
                         u"代码里是切好的图片，不是选入的图片文件"};
 // It keeps its areas on its canvas, not in its form: only its own window makes its snippet.
 constexpr Facts kOwnWindow{Fetches::Nothing, Writes::Nothing, Shows::OwnWindowSnippet, Restores::Learnt};
+// The same, and its areas are drawn, not typed: its snippet is read back by its own import.
+QList<ReadBackValue> hotSpotsReadBack(const QString& snippet) {
+    using hotspot::HotSpotMap;
+    QList<ReadBackValue> values;
+    for (const auto& [name, value] : hotspot::HotSpotMap::importCode(snippet).formValues()) {
+        const QString kind = name == HotSpotMap::kMode || name == HotSpotMap::kLayout ? QStringLiteral("combo")
+                             : name == HotSpotMap::kFullScreen                      ? QStringLiteral("check")
+                                                                                      : QStringLiteral("text");
+        values.append({name, kind, value});
+    }
+    return values;
+}
+constexpr Facts kOwnWindowImported{Fetches::Nothing, Writes::Nothing, Shows::OwnWindowSnippet, Restores::OwnImport,
+                                   {}, {}, hotSpotsReadBack};
 
 // clang-format off
 const ToolEntry kTools[] = {
@@ -115,7 +130,7 @@ const ToolEntry kTools[] = {
     {3, 2, 5, u"长图切片按钮", u"长图切片", u"详情长图切片", false, WINDOW(slicer::SlicerWindow), kSlicer},
     // page 4: activity modules
     {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, WINDOW(widgets::ActivityModuleWindow), kLocal},
-    {4, 1, 2, u"更多模块开发中按钮", u"图片热区", u"图片热区", false, WINDOW(hotspot::HotSpotMapWindow), kOwnWindow},
+    {4, 1, 2, u"更多模块开发中按钮", u"图片热区", u"图片热区", false, WINDOW(hotspot::HotSpotMapWindow), kOwnWindowImported},
 };
 // clang-format on
 
@@ -159,6 +174,8 @@ QStringList unsetFacts(const ToolEntry& e) {
         unset.append(QStringLiteral("restores"));
     if (e.facts.restores == Restores::Never && e.facts.notRestorable.isEmpty())
         unset.append(QStringLiteral("notRestorable"));
+    if (e.facts.restores == Restores::OwnImport && !e.facts.readBack)
+        unset.append(QStringLiteral("readBack"));
     return unset;
 }
 

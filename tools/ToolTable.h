@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <span>
@@ -36,8 +38,16 @@ enum class Shows {
     Nothing,          // nothing to look at, and nothing that may run while the seller types
 };
 // Whether a snippet it made can be restored into its form: learnt by running its main action on its own
-// form, or never (a tool whose main action writes files, which would write the seller's files again).
-enum class Restores { Unset, Learnt, Never };
+// form, read back by the tool's own import (`readBack`), or never (a tool whose main action writes files,
+// which would write the seller's files again).
+enum class Restores { Unset, Learnt, OwnImport, Never };
+
+// A control's value as a tool's own import reads a snippet back; `kind` is "text", "check", "radio" or "combo".
+struct ReadBackValue {
+    QString name, kind, value;
+};
+// The values that give `snippet` back; empty when it is not this tool's.
+using ReadBack = QList<ReadBackValue> (*)(const QString& snippet);
 
 struct Facts {
     Fetches fetches;
@@ -46,6 +56,7 @@ struct Facts {
     Restores restores;
     QStringView shownBox = {};      // Shows::BoxText: the box whose text is shown
     QStringView notRestorable = {}; // Restores::Never: why, as the history says it
+    ReadBack readBack = nullptr;    // Restores::OwnImport
 };
 
 // One tile of the main window and the tool window it opens.

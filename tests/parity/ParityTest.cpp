@@ -525,7 +525,7 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
     const bool restorable = !notRestorable().contains(caption);
     // No pattern for a tool that cannot be restored: its snippet is refused rather than read back wrong.
     EXPECT_TRUE(restorable || !known) << "a pattern for a tool listed as not restorable";
-    EXPECT_TRUE(!restorable || known || caption == u"图片热区") << "no pattern"; // read by its own import
+    EXPECT_TRUE(!restorable || known || tool.facts.restores == tools::Restores::OwnImport) << "no pattern";
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr);
     // The pages this tool reads, as its row gives them (another row may give another page the same address).
