@@ -69,11 +69,11 @@ void MainImageDownloaderWindow::start() {
 void MainImageDownloaderWindow::showKind(int item, int items, int kind, int done, int total) {
     if (pendingWork() == 0)
         return; // a report that arrived after the end
-    ui->下载进度条->setRange(0, std::max(total, 1));
-    ui->下载进度条->setValue(done);
     const QString what = MainImageDownloader::kindName(MainImageDownloader::Kind(kind)) +
                          QStringLiteral(" %1/%2").arg(done).arg(total);
     ui->下载进度条->setFormat(items > 1 ? QStringLiteral("第%1/%2个 ").arg(item).arg(items) + what : what);
+    ui->下载进度条->setRange(0, std::max(total, 1));
+    ui->下载进度条->setValue(done);
 }
 
 void MainImageDownloaderWindow::finished(const QString& folder) {

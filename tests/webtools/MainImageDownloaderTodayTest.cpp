@@ -595,6 +595,7 @@ TEST_F(TodaysPagesWindow, KindsProgressCancelAndTheFolder) {
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(messages.texts()[0], u"已保存！快去看看吧！\n保存位置："_qs + QDir::toNativeSeparators(folder) +
                                        u"\n主图2张。\n页面中没有：SKU图。"_qs);
+    EXPECT_TRUE(seen.contains(u"主图 1/2"_qs)) << seen.join(u',').toStdString();
     EXPECT_TRUE(seen.contains(u"主图 2/2"_qs)) << seen.join(u',').toStdString();
     EXPECT_EQ(bar(), u"完成"_qs);
     ASSERT_TRUE(control<QPushButton>(u"打开文件夹按钮")->isEnabled());
