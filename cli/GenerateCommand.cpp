@@ -15,7 +15,8 @@ namespace {
 int single(const Invocation& inv, tools::HeadlessTool& tool, const Plan& plan) {
     const Output& o = inv.out;
     const bool json = inv.has(u"--json"_qs);
-    const tools::HeadlessTool::Run run = runOnce(tool, plan);
+    tools::HeadlessTool::Run run;
+    runOnce(tool, plan, &run);
     const Verdict verdict = judge(run, {inv.server, o.gbk(), inv.strict, json}, [&o](const QString& m) { o.err(m); });
     switch (verdict.kind) {
     case Verdict::Problem:
@@ -76,6 +77,7 @@ int generate(Invocation& inv) {
         return kOk;
     if (!outDir.isEmpty() && !QDir().mkpath(outDir))
         return o.usage(u"cannot make the folder "_qs + outDir);
+    tool.reuseWindow();
     Batch batch(tool, inv, {inv.server, o.gbk(), inv.strict},
                 {outDir, u".html"_qs, u"row"_qs,
                  [&o](const QString& text, const QString& path) { return writeFile(path, o.bytes(text)); }});

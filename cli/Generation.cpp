@@ -210,12 +210,10 @@ Verdict judge(const tools::HeadlessTool::Run& run, const Judging& how, const std
     return {Verdict::Delivered, text};
 }
 
-tools::HeadlessTool::Run runOnce(tools::HeadlessTool& tool, const Plan& plan) {
-    tools::HeadlessTool::Run run;
-    tool.start(run, plan.values, plan.button);
-    while (run.running())
+void runOnce(tools::HeadlessTool& tool, const Plan& plan, tools::HeadlessTool::Run* run) {
+    tool.start(*run, plan.values, plan.button);
+    while (run->running())
         tool.waitForSome();
-    return run;
 }
 
 // ---- batch ----------------------------------------------------------------------------------------
@@ -237,8 +235,9 @@ int Batch::run(const Plan& plan) {
     const QStringList header = records.value(0).fields;
     const qsizetype nameColumn = header.indexOf(u"name"_qs);
     for (qsizetype r = 1; r < records.size() || !m_rows.empty();) {
-        // Start rows until kRowsInFlight are busy; rows without background work finish at once.
-        while (r < records.size() && running() < kRowsInFlight) {
+        // Start rows until kRowsInFlight are busy (one on a shared window); rows without background
+        // work finish at once.
+        while (r < records.size() && running() < (m_tool.reusing() ? 1 : kRowsInFlight)) {
             const CsvRecord& record = records[r];
             auto row = std::make_unique<Row>();
             row->row = int(r);
@@ -300,7 +299,8 @@ void Batch::refuse(const Row& row, const QString& message) {
 
 void Batch::finish(Row& row) {
     const Verdict verdict = judge(row.run, m_how, [&](const QString& m) { say(row, m); });
-    row.run.window.reset();
+    m_tool.finished(row.run);
+    row.run.own.reset();
     switch (verdict.kind) {
     case Verdict::Problem:
         return refuse(row, verdict.text);

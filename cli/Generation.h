@@ -49,7 +49,7 @@ struct Judging {
 Verdict judge(const tools::HeadlessTool::Run& run, const Judging& how, const std::function<void(const QString&)>& say);
 
 // One run of the plan (no batch), waited for.
-tools::HeadlessTool::Run runOnce(tools::HeadlessTool& tool, const Plan& plan);
+void runOnce(tools::HeadlessTool& tool, const Plan& plan, tools::HeadlessTool::Run* run);
 
 // The rows of a batch, run a few at a time, finished in their order. Each delivered row goes to
 // standard output after a comment line naming its CSV line, or to a file of its own in a folder.

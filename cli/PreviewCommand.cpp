@@ -126,7 +126,8 @@ int preview(Invocation& inv) {
     if (const int status = makePlan(inv, tool, csv, &plan); status != kOk)
         return status;
     if (csv.isEmpty()) {
-        const tools::HeadlessTool::Run run = runOnce(tool, plan);
+        tools::HeadlessTool::Run run;
+        runOnce(tool, plan, &run);
         const Verdict verdict = judge(run, {inv.server}, [&o](const QString& m) { o.err(m); });
         switch (verdict.kind) {
         case Verdict::Problem:
@@ -143,6 +144,7 @@ int preview(Invocation& inv) {
     }
     if (!QDir().mkpath(out))
         return o.usage(u"cannot make the folder "_qs + out);
+    tool.reuseWindow();
     Batch batch(tool, inv, {inv.server}, {out, u".png"_qs, u"picture"_qs, [&](const QString& text, const QString& path) {
                     return painter.paint(text, path);
                 }});

@@ -32,6 +32,22 @@ QStringList FormState::names() const {
     return m_order;
 }
 
+bool FormState::operator==(const FormState& other) const {
+    if (m_order != other.m_order)
+        return false;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const auto there = other.m_fields.constFind(it.key());
+        if (there == other.m_fields.cend())
+            return false;
+        const Field& a = *it;
+        const Field& b = *there;
+        if (a.text != b.text || a.checked != b.checked || a.index != b.index || a.items != b.items ||
+            a.group != b.group || a.kind != b.kind || a.readOnly != b.readOnly || a.multiLine != b.multiLine)
+            return false;
+    }
+    return true;
+}
+
 void FormState::add(const QString& name, Field field) {
     if (!m_fields.contains(name))
         m_order.append(name);

@@ -33,6 +33,8 @@ public:
     int index(const QString& name) const { return valueOf(name).index; }
     const Field* field(const QString& name) const;
     QStringList names() const; // in the order the controls were added
+    // The same controls, in the same order, with the same values and kinds.
+    bool operator==(const FormState& other) const;
 
     void setText(const QString& name, const QString& text);
     void setChecked(const QString& name, bool checked);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace vorlik::text {
 namespace {
@@ -174,38 +175,54 @@ QString randomClassName(const QString& prefix, Lcg& rng) {
 }
 
 QString fill(const QString& pattern, const Words& words) {
-    // The text as pieces: template text, which later words are searched in, and inserted values,
-    // which they never are.
-    struct Piece {
-        QString text;
-        bool inserted;
+    // Only the template's own text is searched, so every match is a stretch of `pattern` that no earlier
+    // word's match covers; within what is left, each word's matches are found leftmost first and do not
+    // overlap. The template is read once for where each word's first character stands; a word is then
+    // tried there alone.
+    const qsizetype n = pattern.size();
+    QHash<char16_t, QList<qsizetype>> at; // first characters of the words -> their places in the pattern
+    std::vector<bool> first(0x10000, false);
+    for (const auto& [word, value] : words)
+        if (!word.isEmpty()) {
+            at.insert(word.front().unicode(), {});
+            first[word.front().unicode()] = true;
+        }
+    for (qsizetype i = 0; i < n; ++i)
+        if (const char16_t c = pattern[i].unicode(); first[c])
+            at[c].append(i);
+    struct Match {
+        qsizetype start, length;
+        const QString* value;
     };
-    QList<Piece> pieces{{pattern, false}};
+    QList<Match> matches;
+    std::vector<bool> covered(size_t(n), false);
     for (const auto& [word, value] : words) {
         if (word.isEmpty())
             continue;
-        QList<Piece> next;
-        next.reserve(pieces.size());
-        for (Piece& piece : pieces) {
-            if (piece.inserted || !piece.text.contains(word)) {
-                next.append(std::move(piece));
+        const qsizetype length = word.size();
+        qsizetype free = 0; // matches of this word do not overlap
+        for (const qsizetype start : std::as_const(at[word.front().unicode()])) {
+            if (start < free || start + length > n)
                 continue;
-            }
-            qsizetype from = 0;
-            for (qsizetype at = piece.text.indexOf(word); at >= 0; at = piece.text.indexOf(word, from)) {
-                if (at > from)
-                    next.append({piece.text.mid(from, at - from), false});
-                next.append({value, true});
-                from = at + word.size();
-            }
-            if (from < piece.text.size())
-                next.append({piece.text.mid(from), false});
+            bool fits = QStringView(pattern).mid(start, length) == word;
+            for (qsizetype k = start; fits && k < start + length; ++k)
+                fits = !covered[size_t(k)];
+            if (!fits)
+                continue;
+            std::fill(covered.begin() + start, covered.begin() + start + length, true);
+            matches.append({start, length, &value});
+            free = start + length;
         }
-        pieces = std::move(next);
     }
+    std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) { return x.start < y.start; });
     QString out;
-    for (const Piece& piece : std::as_const(pieces))
-        out += piece.text;
+    qsizetype from = 0;
+    for (const Match& m : std::as_const(matches)) {
+        out += QStringView(pattern).mid(from, m.start - from);
+        out += *m.value;
+        from = m.start + m.length;
+    }
+    out += QStringView(pattern).mid(from);
     return out;
 }
 

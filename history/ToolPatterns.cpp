@@ -117,7 +117,7 @@ std::unique_ptr<ToolProbes> makeProbes(Services& services) {
         if (entry.facts.restores == tools::Restores::OwnImport)
             continue; // read by its own import, learnt from nothing
 
-        std::unique_ptr<ToolWindow> window = tools::HeadlessTool(entry, made->services, {}).window();
+        std::unique_ptr<ToolWindow> window = tools::hiddenWindow(entry, made->services);
         ToolProbe probe;
         probe.tool = entry.caption.toString();
         if (!window->actionButtons().isEmpty())

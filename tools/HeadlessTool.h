@@ -1,9 +1,12 @@
 #pragma once
 
 #include "framework/Outcome.h"
+#include "framework/Services.h"
 #include "framework/ui/ToolWindow.h"
 
 #include <QEventLoop>
+#include <QHash>
+#include <QMutex>
 
 #include <memory>
 #include <optional>
@@ -21,14 +24,30 @@ using Assignment = std::pair<QString, QString>;
 QAbstractButton* actionButton(const ToolWindow& window, const QString& name);
 QStringList buttonNames(const ToolWindow& window);
 
+// A window of the tool, built but never shown, that stays alive when closed; what it would show or open
+// goes to `sink` (to the desktop when it is empty). It fetches through `services`, which must outlive it.
+std::unique_ptr<ToolWindow> hiddenWindow(const ToolEntry& tool, Services& services, ToolWindow::Sink sink = {});
+
 // A tool's window built but never shown, driven as a seller would drive it: values entered in the
 // order given, an action button pressed, what it copies read from the outcome it applies. What the
 // window would show or open goes to the sink given, never to the desktop.
+//
+// Runs of a batch (reuse) share one window where the tool allows it: between runs it is set back to
+// the form a fresh window opens with (ToolWindow::resetTo), or replaced when it cannot be; its main
+// action then runs on the spot (generate), with no work sent to a worker and back. Every template is
+// fetched once per HeadlessTool.
 class HeadlessTool {
 public:
-    // One press of an action button on a window of the tool.
+    // One press of an action button on a window of the tool. Its window speaks to it where it is: a run
+    // stays in its place.
     struct Run {
-        std::unique_ptr<ToolWindow> window;
+        Run() = default;
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+        ~Run() { own.reset(); } // the window goes while the run is whole
+
+        ToolWindow* window = nullptr;     // the window it ran on
+        std::unique_ptr<ToolWindow> own;  // that window, when it is the run's own
         QStringList messages; // raised by reactions while the values were entered, not by the outcome
         std::optional<Outcome> outcome; // the pressed button's
         FormState form;                 // the form that produced it
@@ -51,21 +70,51 @@ public:
     // the sink.
     std::unique_ptr<ToolWindow> window() const;
 
-    // Enters `values` into a new window and presses `button` (the first when empty); returns with the
-    // run's background work still going.
+    // Runs share one window from now on, where the tool allows it (its row: it shows its snippet, writes
+    // no files and reads no shop pages). Then one run at a time: start the next once this one is done.
+    void reuseWindow();
+    bool reusing() const { return m_reuse; }
+
+    // Enters `values` into a window and presses `button` (the first when empty); returns with the run's
+    // background work still going.
     void start(Run& run, const QList<Assignment>& values, const QString& button);
     // Lets background work run until some of it is applied.
     void waitForSome();
+    // The run is over: the shared window no longer speaks to it.
+    void finished(const Run& run);
 
 private:
+    // What the windows fetch, each template once.
+    class Templates : public Services {
+    public:
+        explicit Templates(Services& inner) : m_inner(inner) {}
+        QString remoteText(const QString& path) override;
+        QByteArray httpGet(const QString& address) override { return m_inner.httpGet(address); }
+        Fetched fetch(const QString& address) override { return m_inner.fetch(address); }
+        QByteArray comHttpGet(const QString& address) override { return m_inner.comHttpGet(address); }
+        std::uint32_t tickCount() const override { return m_inner.tickCount(); }
+        QDateTime now() const override { return m_inner.now(); }
+
+    private:
+        Services& m_inner;
+        QMutex m_mutex;
+        QHash<QString, QString> m_texts; // only those that came
+    };
+
+    std::unique_ptr<ToolWindow> driven(Run** current);
+    ToolWindow* keptWindow();
     void flushLoose();
 
     const ToolEntry& m_tool;
-    Services& m_services;
+    mutable Templates m_services;
     ToolWindow::Sink m_sink;
     QEventLoop m_waiter;
     Run* m_starting = nullptr; // the run whose values are being entered or whose button is being pressed
     QList<Message> m_loose;
+    bool m_reuse = false;
+    Run* m_keptRun = nullptr;           // the run on the shared window
+    std::unique_ptr<ToolWindow> m_kept; // the shared window
+    FormState m_opening;                // its form as it opened
 };
 
 } // namespace vorlik::tools

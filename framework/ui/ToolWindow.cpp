@@ -128,9 +128,14 @@ std::optional<Outcome> ToolWindow::generate(const FormState&) {
 }
 
 QWidget* ToolWindow::control(const QString& name) const {
+    // Looked up once: a batch enters the same names row after row.
+    if (QWidget* known = m_controls.value(name); known && known->objectName() == name)
+        return known;
     for (QWidget* w : findChildren<QWidget*>(name))
-        if (isFormControl(w))
+        if (isFormControl(w)) {
+            m_controls.insert(name, w);
             return w;
+        }
     return nullptr;
 }
 
@@ -206,6 +211,54 @@ bool ToolWindow::enter(const QString& name, const QString& value, QString* error
         l->setText(value);
     }
     return true;
+}
+
+bool ToolWindow::resetTo(const FormState& opening) {
+    using Kind = FormState::Field::Kind;
+    const FormState now = formState();
+    // Checked radio buttons first: choosing one clears the others of its group.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& name : opening.names()) {
+            const FormState::Field& f = *opening.field(name);
+            const FormState::Field* current = now.contains(name) ? now.field(name) : nullptr;
+            if ((pass == 0) != (f.kind == Kind::Radio && f.checked))
+                continue;
+            QWidget* w = control(name);
+            if (!w || (current && f.text == current->text && f.checked == current->checked &&
+                       f.index == current->index && f.items == current->items))
+                continue;
+            const QSignalBlocker quiet(w);
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                e->setText(f.text);
+            } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+                p->setPlainText(QString(f.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+                t->setPlainText(QString(f.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                b->setChecked(f.checked);
+            } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+                if (!current || current->items != f.items) {
+                    c->clear();
+                    c->addItems(f.items);
+                }
+                c->setCurrentIndex(f.index);
+                if (c->isEditable() && c->currentText() != f.text)
+                    c->setEditText(f.text);
+            } else if (auto* l = qobject_cast<QLabel*>(w)) {
+                l->setText(f.text);
+            }
+        }
+    }
+    resetState();
+    return formState() == opening;
+}
+
+void ToolWindow::applyAs(const QAbstractButton& button, const FormState& form, const Outcome& outcome) {
+    m_runningAction = button.objectName();
+    m_runningForm = form;
+    apply(outcome);
+    m_runningAction.clear();
+    m_runningForm = {};
 }
 
 void ToolWindow::setSink(Sink sink) {

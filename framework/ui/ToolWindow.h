@@ -5,6 +5,8 @@
 #include "framework/Outcome.h"
 
 #include <QAbstractButton>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +45,15 @@ public:
     bool enter(const QString& name, const QString& value, QString* error);
     // The form control of that name (what formState() reads and enter() sets), or nullptr.
     QWidget* control(const QString& name) const;
+
+    // Sets every control back to `opening` (a form this window gave when it opened) without running
+    // the controls' reactions, and what the window keeps beside them (resetState). True when the form
+    // now reads as `opening`: the window is then as a fresh one opens.
+    bool resetTo(const FormState& opening);
+
+    // Applies `outcome` as the action of `button` does, made from `form`: what an outcome of
+    // generate(form) needs to be what the click gives.
+    void applyAs(const QAbstractButton& button, const FormState& form, const Outcome& outcome);
 
     // The registered action buttons, in registration order (the first is the main one).
     QList<QAbstractButton*> actionButtons() const { return m_actions; }
@@ -102,6 +113,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Sets what the window keeps beside its controls back to how it opened (a tool's count of the names
+    // it drew). Windows that keep nothing have nothing to do.
+    virtual void resetState() {}
     // Registers `button` as an action button and connects its click to generate(formState()) and apply.
     void connectGenerate(QAbstractButton* button);
     // Registers `button` as an action button and connects its click to `action`, which must end in
@@ -129,6 +143,7 @@ private:
     FormState m_runningForm; // the form at that click
     QString m_appliedBy;
     FormState m_appliedForm;
+    mutable QHash<QString, QPointer<QWidget>> m_controls; // control() found them
 };
 
 template <FetchingTool Tool> void ToolWindow::connectFetching(QAbstractButton* button, Tool tool) {

@@ -19,6 +19,9 @@ public:
 
     std::optional<Outcome> generate(const FormState& state) override;
 
+protected:
+    void resetState() override { m_tool = PopupLayer(); }
+
 private:
     void clear();
 

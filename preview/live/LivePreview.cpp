@@ -246,7 +246,7 @@ PreviewResult LivePreview::compute(ToolWindow& window, Services& services) {
     if (entry->facts.shows == tools::Shows::OwnWindowSnippet)
         outcome = window.generate(state);
     else
-        outcome = tools::HeadlessTool(*entry, services, {}).window()->generate(state);
+        outcome = tools::hiddenWindow(*entry, services)->generate(state);
     if (!outcome)
         return {PreviewResult::Kind::Nothing, {}, kNothingText()};
     if (outcome->refused()) {

@@ -130,6 +130,56 @@ TEST(FillTemplate, WordsReplacedInTheTemplateOnly) {
         EXPECT_EQ(text::fill(QString::fromUtf8(c.pattern), c.words), QString::fromUtf8(c.filled)) << c.pattern;
 }
 
+// The replacement word by word over pieces of the template, as the rule reads: fill must give the same
+// on any template and words, overlapping and repeated ones among them.
+QString fillWordByWord(const QString& pattern, const text::Words& words) {
+    struct Piece {
+        QString text;
+        bool inserted;
+    };
+    QList<Piece> pieces{{pattern, false}};
+    for (const auto& [word, value] : words) {
+        if (word.isEmpty())
+            continue;
+        QList<Piece> next;
+        for (const Piece& piece : pieces) {
+            if (piece.inserted) {
+                next.append(piece);
+                continue;
+            }
+            qsizetype from = 0;
+            for (qsizetype at = piece.text.indexOf(word); at >= 0; at = piece.text.indexOf(word, from)) {
+                next.append({piece.text.mid(from, at - from), false});
+                next.append({value, true});
+                from = at + word.size();
+            }
+            next.append({piece.text.mid(from), false});
+        }
+        pieces = next;
+    }
+    QString out;
+    for (const Piece& piece : pieces)
+        out += piece.text;
+    return out;
+}
+
+TEST(FillTemplate, SameAsWordByWordOnMadeUpTemplates) {
+    text::Lcg rng(7);
+    auto made = [&](int most) {
+        QString t;
+        for (int i = rng.below(most + 1); i > 0; --i)
+            t += QChar(u"ab宽度"[rng.below(4)]);
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QString pattern = made(24);
+        text::Words words;
+        for (int w = rng.below(5); w > 0; --w)
+            words.append({made(3), made(3)});
+        ASSERT_EQ(text::fill(pattern, words), fillWordByWord(pattern, words)) << pattern.toStdString();
+    }
+}
+
 TEST(SortsBeforeZero, ByteWiseAgainstZero) {
     for (const QString& t : {QString(), u"-10"_qs, u"+1"_qs, u".5"_qs, u" 3"_qs, u"\t"_qs})
         EXPECT_TRUE(text::sortsBeforeZero(t)) << t.toStdString();

@@ -13,6 +13,7 @@
 #include "generators/widgets/MobileCouponLink.h"
 #include "history/ToolPatterns.h"
 #include "platform/Paths.h"
+#include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"
 
@@ -284,6 +285,65 @@ TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     for (QAbstractButton* b : window->actionButtons())
         EXPECT_TRUE(covered.contains(b->objectName()))
             << "no case presses " << b->objectName().toStdString() << ": add one to the tool's row";
+}
+
+// What a run on a headless window said and delivered, for comparing runs.
+QStringList saidBy(const tools::HeadlessTool::Run& run) {
+    QStringList said = run.messages;
+    said << u"problem: "_qs + run.problem;
+    if (!run.outcome)
+        return said << u"(no outcome)"_qs;
+    for (const Message& m : run.outcome->messages)
+        said << u"message: "_qs + m.text;
+    said << u"notes: "_qs + run.outcome->notes.join(u" / "_qs) << u"focus: "_qs + run.outcome->focus;
+    said << u"clipboard: "_qs + run.outcome->clipboard.value_or(u"(none)"_qs);
+    return said;
+}
+
+// A batch runs its rows on one window set back between them: every case, run twice over in a row
+// there, gives what it gives on a fresh window of its own.
+TEST_P(Parity, ABatchOnOneWindowGivesWhatFreshWindowsGive) {
+    const tools::ToolEntry& tool = *GetParam();
+    const ToolRow* row = rowFor(tool.caption);
+    ASSERT_NE(row, nullptr);
+    vorlik::testing::LoopbackTemplates services;
+    QTemporaryDir folders;
+    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
+    platform::overrideProgramDir(folders.path());
+    const auto restore = qScopeGuard([] {
+        platform::overrideDesktopDir({});
+        platform::overrideProgramDir({});
+    });
+    for (const auto& [address, page] : row->pages)
+        services.pages.insert(address, page);
+    QStringList opened;
+    const ToolWindow::Sink sink{.message = [&](const Message& m, const Outcome*) { opened << u"said: "_qs + m.text; },
+                                .open = [&](const QString& address) { opened << u"link: "_qs + address; }};
+    auto values = [](const Case& c) {
+        QList<tools::Assignment> v;
+        for (const Entry& e : c.entries)
+            v.append({e.control, e.value});
+        return v;
+    };
+    auto runOn = [&](tools::HeadlessTool& headless, const Case& c) {
+        opened.clear();
+        tools::HeadlessTool::Run run;
+        headless.start(run, values(c), c.button);
+        while (run.running())
+            headless.waitForSome();
+        headless.finished(run);
+        return saidBy(run) + opened;
+    };
+    QList<QStringList> fresh;
+    for (const Case& c : row->cases) {
+        tools::HeadlessTool headless(tool, services, sink);
+        fresh.append(runOn(headless, c));
+    }
+    tools::HeadlessTool batch(tool, services, sink);
+    batch.reuseWindow();
+    for (int round = 0; round < 2; ++round)
+        for (qsizetype i = 0; i < row->cases.size(); ++i)
+            EXPECT_EQ(runOn(batch, row->cases[i]), fresh[i]) << "case " << i << ", round " << round;
 }
 
 std::vector<const tools::ToolEntry*> builtTools() {
