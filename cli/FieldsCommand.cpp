@@ -47,7 +47,7 @@ int fields(Invocation& inv) {
     const tools::ToolEntry* tool = toolNamed(inv, inv.words.first());
     if (!tool)
         return kUsage;
-    const std::unique_ptr<ToolWindow> window = tools::HeadlessTool(*tool, inv.services, sinkFor(inv.out)).window();
+    const std::unique_ptr<ToolWindow> window = tools::hiddenWindow(*tool, inv.services, sinkFor(inv.out));
     const Output& o = inv.out;
     const tools::Fetches fetches = tool->facts.fetches;
     const FormState state = window->formState();
