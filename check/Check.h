@@ -39,7 +39,7 @@ struct Edit {
 
 struct Finding {
     Severity severity = Severity::Error;
-    QString rule;         // the rule's id, e.g. "unclosed-tag" (for tests and machine readers)
+    QString rule;         // the rule's id, e.g. "tags" or "no-scheme" (for tests and machine readers)
     int line = 1;         // 1-based line of the input; \n, \r\n and a lone \r each end a line
     int column = 1;       // 1-based, in characters (a character outside the BMP counts once)
     qsizetype offset = 0; // where the text in question starts, in QString (UTF-16) units of the input

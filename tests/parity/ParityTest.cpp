@@ -174,22 +174,30 @@ protected:
     UnknownNames m_unknownNames;
 };
 
+// The services of a row's cases: the template server on loopback and the row's pages; tools that write
+// files write them in a folder of the test's, never on the machine's own desktop.
+struct RowServices {
+    explicit RowServices(const ToolRow& row) {
+        platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
+        platform::overrideProgramDir(folders.path());
+        for (const auto& [address, page] : row.pages)
+            services.pages.insert(address, page);
+    }
+    ~RowServices() {
+        platform::overrideDesktopDir({});
+        platform::overrideProgramDir({});
+    }
+    vorlik::testing::LoopbackTemplates services;
+    QTemporaryDir folders;
+};
+
 TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr) << "no values for the tool " << tool.caption.toString().toStdString()
                             << ": add its row to tests/parity/ParityTest.cpp";
-    vorlik::testing::LoopbackTemplates services;
-    // Tools that write files write them here, never on the machine's own desktop.
-    QTemporaryDir folders;
-    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
-    platform::overrideProgramDir(folders.path());
-    const auto restore = qScopeGuard([] {
-        platform::overrideDesktopDir({});
-        platform::overrideProgramDir({});
-    });
-    for (const auto& [address, page] : row->pages)
-        services.pages.insert(address, page);
+    RowServices rowServices(*row);
+    vorlik::testing::LoopbackTemplates& services = rowServices.services;
 
     QStringList covered;
     for (const Case& c : row->cases) {
@@ -306,16 +314,8 @@ TEST_P(Parity, ABatchOnOneWindowGivesWhatFreshWindowsGive) {
     const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr);
-    vorlik::testing::LoopbackTemplates services;
-    QTemporaryDir folders;
-    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
-    platform::overrideProgramDir(folders.path());
-    const auto restore = qScopeGuard([] {
-        platform::overrideDesktopDir({});
-        platform::overrideProgramDir({});
-    });
-    for (const auto& [address, page] : row->pages)
-        services.pages.insert(address, page);
+    RowServices rowServices(*row);
+    vorlik::testing::LoopbackTemplates& services = rowServices.services;
     QStringList opened;
     const ToolWindow::Sink sink{.message = [&](const Message& m, const Outcome*) { opened << u"said: "_qs + m.text; },
                                 .open = [&](const QString& address) { opened << u"link: "_qs + address; }};
