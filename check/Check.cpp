@@ -122,17 +122,6 @@ bool nests(GumboTag tag) {
     }
 }
 
-// Elements whose content the tokenizer reads as text, whatever it looks like.
-bool readsRawText(GumboTag tag) {
-    switch (tag) {
-    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_TITLE: case GUMBO_TAG_XMP:
-    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // How deep the elements of `utf8` nest, estimated from its tags in one pass: each kind of element
 // counts the start tags not yet closed by an end tag of its own kind. The parser itself takes time
 // that grows with the square of the depth, so this runs first. Returns the byte offset of the start

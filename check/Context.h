@@ -24,6 +24,17 @@ inline QByteArrayView slice(QByteArrayView v, qsizetype from, qsizetype length =
     return v.sliced(from, length);
 }
 
+// Elements whose content the tokenizer reads as text, whatever it looks like.
+inline bool readsRawText(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_TITLE: case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // An address of the snippet: an attribute's, or a url(...) in its CSS.
 struct Address {
     enum class Kind { Link, Picture, Frame, Media, StyleSheet, Script, Other };

@@ -61,17 +61,8 @@ bool isVoid(const QByteArray& name) {
     return names.contains(name);
 }
 
-// Elements whose content the tokenizer reads as text, whatever it looks like.
 bool holdsRawText(const GumboNode* node) {
-    if (!node || node->type != GUMBO_NODE_ELEMENT)
-        return false;
-    switch (node->v.element.tag) {
-    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_TITLE: case GUMBO_TAG_XMP:
-    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
-        return true;
-    default:
-        return false;
-    }
+    return node && node->type == GUMBO_NODE_ELEMENT && readsRawText(node->v.element.tag);
 }
 
 bool isTablePart(const QByteArray& name) {
