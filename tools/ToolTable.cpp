@@ -71,17 +71,12 @@ constexpr Facts kSlicer{Fetches::Nothing, Writes::Files, Shows::Nothing, Restore
                         u"代码里是切好的图片，不是选入的图片文件"};
 // It keeps its areas on its canvas, not in its form: only its own window makes its snippet.
 constexpr Facts kOwnWindow{Fetches::Nothing, Writes::Nothing, Shows::OwnWindowSnippet, Restores::Learnt};
-// The same, and its areas are drawn, not typed: its snippet is read back by its own import.
+// The same, and its areas are drawn, not typed: its snippet goes back through its own import, which also
+// measures code made for another layout's width on the picture once that has loaded.
 QList<ReadBackValue> hotSpotsReadBack(const QString& snippet) {
-    using hotspot::HotSpotMap;
-    QList<ReadBackValue> values;
-    for (const auto& [name, value] : hotspot::HotSpotMap::importCode(snippet).formValues()) {
-        const QString kind = name == HotSpotMap::kMode || name == HotSpotMap::kLayout ? QStringLiteral("combo")
-                             : name == HotSpotMap::kFullScreen                      ? QStringLiteral("check")
-                                                                                      : QStringLiteral("text");
-        values.append({name, kind, value});
-    }
-    return values;
+    if (hotspot::HotSpotMap::importCode(snippet).formValues().isEmpty())
+        return {};
+    return {{hotspot::HotSpotMap::kImport, QStringLiteral("text"), snippet}};
 }
 constexpr Facts kOwnWindowImported{Fetches::Nothing, Writes::Nothing, Shows::OwnWindowSnippet, Restores::OwnImport,
                                    {}, {}, hotSpotsReadBack};

@@ -9,7 +9,6 @@
 #include "common/TestDoubles.h"
 #include "common/Typing.h"
 #include "framework/ui/ToolWindow.h"
-#include "generators/hotspot/HotSpotMap.h"
 #include "generators/widgets/MobileCouponLink.h"
 #include "history/ToolPatterns.h"
 #include "platform/Paths.h"
@@ -570,9 +569,6 @@ const history::Restorer& restorer() {
 
 class Restore : public ::testing::TestWithParam<const tools::ToolEntry*> {};
 
-// 图片热区's first layout: the picture at its own width.
-const QString HotSpotLayoutDefault = hotspot::HotSpotMap::layoutNames().value(0);
-
 // Generated with the both-paths values, read back, generated again from what was read: the same bytes.
 TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
     const tools::ToolEntry& tool = *GetParam();
@@ -618,12 +614,10 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         QStringList values;
         for (const Entry& e : c.entries)
             values << e.control + u'=' + e.value;
-        // Known gaps, left for later: a Tmall shop's search box (the shop's address goes in as typed, a template
-        // the probe's Taobao address never leads to), and 图片热区 in percent on a layout narrower than the
-        // picture (its import reads the areas back in the layout's scale).
+        // A known gap, left for later: a Tmall shop's search box (the shop's address goes in as typed, a
+        // template the probe's Taobao address never leads to).
         const bool knownGap = std::any_of(c.entries.begin(), c.entries.end(), [&](const Entry& e) {
-            return (caption == u"店铺搜索框" && e.control == u"搜索店铺地址编辑框" && e.value.contains(u"tmall"_qs)) ||
-                   (caption == u"图片热区" && e.control == u"布局" && e.value != HotSpotLayoutDefault);
+            return caption == u"店铺搜索框" && e.control == u"搜索店铺地址编辑框" && e.value.contains(u"tmall"_qs);
         });
         if (knownGap)
             continue;
@@ -641,17 +635,15 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         EXPECT_EQ(restored->tool, caption);
         // Boxes the snippet does not give back are named, and typed again.
         QStringList again;
-        QStringList typedAgain = restored->retype;
-        if (caption == u"图片热区")
-            typedAgain << u"图片宽度"_qs << u"图片高度"_qs; // the window takes them from the loaded picture
-        for (const QString& box : typedAgain)
+        for (const QString& box : restored->retype)
             for (const Entry& e : c.entries)
                 if (e.control == box)
                     again << e.control + u'=' + e.value;
         for (const history::Value& v : restored->values) {
             again << v.name + u'=' + v.value;
             for (const Entry& e : c.entries)
-                if (e.control == v.name && v.kind == u"text") {
+                // A tool read by its own import gets the snippet in its import box, not the values typed.
+                if (e.control == v.name && v.kind == u"text" && tool.facts.restores != tools::Restores::OwnImport) {
                     QString typed = e.value;
                     typed = rewrittenOnTheWayIn().value({e.control, e.value}, typed.replace(u"\r\n"_qs, u"\n"_qs));
                     EXPECT_EQ(v.value, typed) << v.name.toStdString();
