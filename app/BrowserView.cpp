@@ -1,7 +1,7 @@
 #include "app/BrowserView.h"
 
-#include "framework/ui/WebEngine.h"
-#include "framework/ui/WebEngineModule.h"
+#include "ui/WebEngine.h"
+#include "ui/WebEngineModule.h"
 
 #include <QDir>
 #include <QEvent>

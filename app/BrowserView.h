@@ -14,7 +14,7 @@ class WebPage;
 
 namespace vorlik::app {
 
-// An embedded browser. The browser engine is a module of its own (app/web, framework/ui/WebEngine.h)
+// An embedded browser. The browser engine is a module of its own (app/web, ui/WebEngine.h)
 // that is opened only once the window holding the view has been drawn, so that neither it nor OpenGL
 // holds up the window's first appearance; until the page has drawn itself the view shows the picture of
 // the page saved at the last run (a plain frame on the first run). Tests switch the engine off

@@ -1,7 +1,7 @@
 #include "app/HelpWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_HelpWindow.h"
 #include "vorlik/BuildConfig.h"

@@ -1,6 +1,6 @@
 #include "app/ToolLauncher.h"
 
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QWidget>
 

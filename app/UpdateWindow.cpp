@@ -3,7 +3,7 @@
 #include "app/ShellRules.h"
 #include "framework/Services.h"
 #include "framework/Text.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "net/Download.h"
 #include "net/TemplateServer.h"
 #include "net/UpdateSignature.h"

@@ -6,7 +6,7 @@
 #include "app/StartupSequence.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
-#include "framework/ui/UiFont.h"
+#include "ui/UiFont.h"
 #include "net/NetServices.h"
 #include "net/TemplateServer.h"
 #include "platform/Network.h"

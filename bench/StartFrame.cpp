@@ -12,7 +12,7 @@
 #include "app/MainWindow.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
-#include "framework/ui/UiFont.h"
+#include "ui/UiFont.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -13,8 +13,8 @@
 #include "app/MainWindow.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
-#include "framework/ui/UiFont.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/UiFont.h"
+#include "ui/WebEngine.h"
 #include "platform/Process.h"
 #include "vorlik/BuildConfig.h"
 

@@ -4,7 +4,7 @@
 
 #include "framework/Gbk.h"
 #include "framework/Outcome.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryWindow.h"
 #include "history/ToolPatterns.h"

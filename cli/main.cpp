@@ -1,7 +1,7 @@
 // vorlik-cli: the assistant's tools from the command line, for scripts and batch work (`vorlik-cli --help`).
 
 #include "cli/Cli.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/WebEngine.h"
 #include "platform/Process.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "history/HistoryWindow.h"
 
 #include "framework/Outcome.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "history/Restore.h"
 #include "platform/Desktop.h"
 #include "ui_HistoryWindow.h"

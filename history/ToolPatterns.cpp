@@ -2,7 +2,7 @@
 
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 #include "vorlik/BuildConfig.h"

@@ -2,7 +2,7 @@
 
 #include "framework/Outcome.h"
 #include "framework/Services.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QEventLoop>
 #include <QHash>

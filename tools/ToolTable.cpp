@@ -1,6 +1,6 @@
 #include "tools/ToolTable.h"
 
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include "generators/effects/CarouselWindow.h"
 #include "generators/effects/MouseSlideViewWindow.h"
@@ -29,7 +29,7 @@
 #include "generators/widgets/SearchBoxWindow.h"
 #include "generators/widgets/ShareButtonWindow.h"
 #include "generators/widgets/WangwangChatWindow.h"
-#include "preview/CodePreviewWindow.h"
+#include "webtools/CodePreviewWindow.h"
 #include "webtools/ImageAddressFixerWindow.h"
 #include "webtools/MainImageDownloaderWindow.h"
 #include "webtools/ShopCssFetcherWindow.h"

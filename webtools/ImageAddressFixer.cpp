@@ -1,6 +1,6 @@
 #include "webtools/ImageAddressFixer.h"
 
-#include "webtools/TextRewrite.h"
+#include "framework/TextRewrite.h"
 
 namespace vorlik::webtools {
 namespace {

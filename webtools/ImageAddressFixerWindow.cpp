@@ -1,7 +1,7 @@
 #include "webtools/ImageAddressFixerWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "ui_ImageAddressFixerWindow.h"
 
 namespace vorlik::webtools {

@@ -1,7 +1,7 @@
 #include "webtools/MainImageDownloaderWindow.h"
 
 #include "framework/WorkProgress.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "ui_MainImageDownloaderWindow.h"

@@ -1,6 +1,6 @@
 #include "webtools/SliceGapRemover.h"
 
-#include "webtools/TextRewrite.h"
+#include "framework/TextRewrite.h"
 
 namespace vorlik::webtools {
 

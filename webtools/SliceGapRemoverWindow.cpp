@@ -1,6 +1,6 @@
 #include "webtools/SliceGapRemoverWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_SliceGapRemoverWindow.h"
 
 namespace vorlik::webtools {

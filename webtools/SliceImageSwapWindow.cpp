@@ -1,7 +1,7 @@
 #include "webtools/SliceImageSwapWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "ui_SliceImageSwapWindow.h"
 #include "vorlik/BuildConfig.h"
 

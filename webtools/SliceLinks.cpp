@@ -1,6 +1,6 @@
 #include "webtools/SliceLinks.h"
 
-#include "webtools/TextRewrite.h"
+#include "framework/TextRewrite.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "webtools/SliceLinksWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_SliceLinksWindow.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "webtools/SlicePathConverter.h"
 
 #include "platform/Paths.h"
-#include "webtools/TextRewrite.h"
+#include "framework/TextRewrite.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 // The part of the program that uses the browser engine, built as a module of its own and opened once
-// something needs it (framework/ui/WebEngine.h).
-#include "framework/ui/WebEngineModule.h"
+// something needs it (ui/WebEngine.h).
+#include "ui/WebEngineModule.h"
 #include "preview/live/PreviewPage.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "generators/effects/CarouselWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "platform/Paths.h"
 #include "ui_CarouselWindow.h"
 #include "vorlik/BuildConfig.h"

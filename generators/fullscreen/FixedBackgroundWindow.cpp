@@ -1,6 +1,6 @@
 #include "generators/fullscreen/FixedBackgroundWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_FixedBackgroundWindow.h"
 
 namespace vorlik::fullscreen {

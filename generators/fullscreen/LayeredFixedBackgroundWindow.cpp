@@ -1,7 +1,7 @@
 #include "generators/fullscreen/LayeredFixedBackgroundWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "ui_LayeredFixedBackgroundWindow.h"
 #include "vorlik/BuildConfig.h"
 

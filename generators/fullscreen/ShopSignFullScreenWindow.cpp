@@ -1,6 +1,6 @@
 #include "generators/fullscreen/ShopSignFullScreenWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_ShopSignFullScreenWindow.h"
 
 #include <QKeyEvent>

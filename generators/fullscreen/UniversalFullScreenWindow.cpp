@@ -1,7 +1,7 @@
 #include "generators/fullscreen/UniversalFullScreenWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "ui_UniversalFullScreenWindow.h"
 
 namespace vorlik::fullscreen {

@@ -1,7 +1,7 @@
 #include "generators/hotspot/HotSpotMapWindow.h"
 
 #include "framework/Services.h"
-#include "framework/ui/UndoKeys.h"
+#include "ui/UndoKeys.h"
 #include "generators/hotspot/HotSpotCanvas.h"
 #include "ui_HotSpotMapWindow.h"
 

@@ -1,6 +1,6 @@
 #include "generators/video/BackToTopWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_BackToTopWindow.h"
 
 namespace vorlik::video {

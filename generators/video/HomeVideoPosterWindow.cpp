@@ -1,6 +1,6 @@
 #include "generators/video/HomeVideoPosterWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_HomeVideoPosterWindow.h"
 #include "vorlik/BuildConfig.h"

@@ -1,6 +1,6 @@
 #include "generators/video/HotSpotBorderRemoverWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_HotSpotBorderRemoverWindow.h"
 
 namespace vorlik::video {

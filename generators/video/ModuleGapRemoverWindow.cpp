@@ -1,7 +1,7 @@
 #include "generators/video/ModuleGapRemoverWindow.h"
 
 #include "framework/Services.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_ModuleGapRemoverWindow.h"
 
 namespace vorlik::video {

@@ -2,8 +2,8 @@
 
 #include "framework/Services.h"
 #include "framework/Text.h"
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "platform/Desktop.h"
 #include "ui_PosterVideoPositionerWindow.h"
 #include "vorlik/BuildConfig.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ui/PictureLoader.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/PictureLoader.h"
+#include "ui/ToolWindow.h"
 #include "generators/video/PosterVideoPositioner.h"
 
 #include <QMargins>

@@ -1,7 +1,7 @@
 #include "generators/widgets/ActivityModuleWindow.h"
 
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "ui_ActivityModuleWindow.h"
 #include "vorlik/BuildConfig.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/Templates.h"
 #include "framework/Text.h"
-#include "webtools/TextRewrite.h"
+#include "framework/TextRewrite.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "generators/widgets/AddToCartWindow.h"
 
-#include "framework/ui/Behaviours.h"
+#include "ui/Behaviours.h"
 #include "generators/widgets/SamplePictures.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_AddToCartWindow.h"
 #include "vorlik/BuildConfig.h"
 

@@ -1,7 +1,7 @@
 #include "generators/widgets/BrandFollowWindow.h"
 
 #include "generators/widgets/SamplePictures.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_BrandFollowWindow.h"
 
 #include <QMouseEvent>

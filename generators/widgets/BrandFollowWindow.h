@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "generators/widgets/BrandFollow.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "generators/widgets/CountdownWindow.h"
 
 #include "framework/Services.h"
-#include "framework/ui/Behaviours.h"
-#include "framework/ui/Fit.h"
+#include "ui/Behaviours.h"
+#include "ui/Fit.h"
 #include "ui_CountdownWindow.h"
 #include "vorlik/BuildConfig.h"
 

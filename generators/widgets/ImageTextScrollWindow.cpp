@@ -1,6 +1,6 @@
 #include "generators/widgets/ImageTextScrollWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_ImageTextScrollWindow.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "generators/widgets/MessageBoardWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_MessageBoardWindow.h"
 
 namespace vorlik::widgets {

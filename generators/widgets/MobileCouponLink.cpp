@@ -1,7 +1,7 @@
 #include "generators/widgets/MobileCouponLink.h"
 
 #include "vorlik/BuildConfig.h"
-#include "webtools/TextRewrite.h"
+#include "framework/TextRewrite.h"
 
 namespace vorlik::widgets {
 namespace {

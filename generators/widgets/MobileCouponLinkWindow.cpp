@@ -1,6 +1,6 @@
 #include "generators/widgets/MobileCouponLinkWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_MobileCouponLinkWindow.h"
 
 namespace vorlik::widgets {

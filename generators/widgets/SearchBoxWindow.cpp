@@ -1,7 +1,7 @@
 #include "generators/widgets/SearchBoxWindow.h"
 
 #include "framework/Services.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_SearchBoxWindow.h"
 
 #include <utility>

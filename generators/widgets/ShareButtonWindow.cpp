@@ -1,6 +1,6 @@
 #include "generators/widgets/ShareButtonWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_ShareButtonWindow.h"
 
 namespace vorlik::widgets {

@@ -1,8 +1,8 @@
 #include "generators/widgets/WangwangChatWindow.h"
 
-#include "framework/ui/Behaviours.h"
+#include "ui/Behaviours.h"
 #include "generators/widgets/SamplePictures.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_WangwangChatWindow.h"
 
 namespace vorlik::widgets {

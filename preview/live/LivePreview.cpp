@@ -2,7 +2,7 @@
 
 #include "check/Check.h"
 #include "framework/BackgroundWork.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
 

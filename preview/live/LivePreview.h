@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/Services.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "preview/live/LivePreviewWindow.h"
 
-#include "framework/ui/ToolWindow.h"
-#include "framework/ui/WebEngine.h"
-#include "framework/ui/WebEngineModule.h"
+#include "ui/ToolWindow.h"
+#include "ui/WebEngine.h"
+#include "ui/WebEngineModule.h"
 #include "platform/Desktop.h"
 #include "preview/live/LivePreview.h"
 #include "preview/live/PreviewDocument.h"

@@ -1,6 +1,6 @@
 #include "preview/live/PreviewDocument.h"
 
-#include "preview/CodePreview.h"
+#include "webtools/CodePreview.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -5,7 +5,7 @@
 #include "app/BrowserView.h"
 #include "app/EarlyStart.h"
 #include "framework/BackgroundWork.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/WebEngine.h"
 
 #include <gtest/gtest.h>
 

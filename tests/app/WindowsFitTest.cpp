@@ -6,9 +6,9 @@
 #include "app/UpdateWindow.h"
 #include "common/FakeServices.h"
 #include "common/TestDoubles.h"
-#include "framework/ui/Fit.h"
-#include "framework/ui/ToolWindow.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/Fit.h"
+#include "ui/ToolWindow.h"
+#include "ui/WebEngine.h"
 #include "net/Printing.h"
 #include "tools/ToolTable.h"
 

@@ -2,8 +2,8 @@
 // its text in the code box.
 #include "common/FakeServices.h"
 #include "common/WindowFixture.h"
-#include "framework/ui/Fit.h"
-#include "preview/CodePreviewWindow.h"
+#include "ui/Fit.h"
+#include "webtools/CodePreviewWindow.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "common/FakeServices.h"
 #include "common/TestDoubles.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <gtest/gtest.h>
 

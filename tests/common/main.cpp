@@ -1,5 +1,5 @@
 // One application object for the whole test executable; tests run offscreen (CTest sets the platform).
-#include "framework/ui/UiFont.h"
+#include "ui/UiFont.h"
 
 #include <gtest/gtest.h>
 

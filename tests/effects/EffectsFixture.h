@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/WindowFixture.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QRadioButton>
 

@@ -1,4 +1,4 @@
-#include "framework/ui/Behaviours.h"
+#include "ui/Behaviours.h"
 #include "common/TestDoubles.h"
 
 #include <gtest/gtest.h>

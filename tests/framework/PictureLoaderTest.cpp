@@ -1,5 +1,5 @@
 // Background work and the picture loader against a loopback server, through the real network layer.
-#include "framework/ui/PictureLoader.h"
+#include "ui/PictureLoader.h"
 #include "framework/BackgroundWork.h"
 
 #include "common/LoopbackServer.h"

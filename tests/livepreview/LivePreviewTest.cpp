@@ -7,10 +7,10 @@
 #include "common/LoopbackTemplates.h"
 #include "common/ParityRows.h"
 #include "common/TestDoubles.h"
-#include "framework/ui/ToolWindow.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/ToolWindow.h"
+#include "ui/WebEngine.h"
 #include "platform/Paths.h"
-#include "preview/CodePreview.h"
+#include "webtools/CodePreview.h"
 #include "preview/live/LivePreviewWindow.h"
 #include "tools/ToolTable.h"
 

@@ -8,7 +8,7 @@
 #include "common/Pictures.h"
 #include "common/TestDoubles.h"
 #include "common/Typing.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "generators/widgets/MobileCouponLink.h"
 #include "history/ToolPatterns.h"
 #include "platform/Paths.h"

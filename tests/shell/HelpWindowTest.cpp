@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "common/FakeServices.h"
 #include "common/TestDoubles.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/WebEngine.h"
 #include "ui_HelpWindow.h"
 #include "ui_MainWindow.h"
 

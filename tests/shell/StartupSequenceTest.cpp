@@ -7,7 +7,7 @@
 #include "common/TestDoubles.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Gbk.h"
-#include "framework/ui/WebEngine.h"
+#include "ui/WebEngine.h"
 #include "net/NetServices.h"
 #include "net/UpdateSignature.h"
 #include "platform/IniFile.h"

@@ -1,7 +1,7 @@
 // The table of tools is where what is known of each tool is written: every row that opens a tool says
 // all of it, and a tool's window finds its own row.
 #include "common/FakeServices.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 #include "tools/ToolTable.h"
 
 #include <gtest/gtest.h>

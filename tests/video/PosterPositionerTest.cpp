@@ -5,7 +5,7 @@
 #include "common/TestDoubles.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_PosterVideoPositionerWindow.h"
 #include "vorlik/BuildConfig.h"
 

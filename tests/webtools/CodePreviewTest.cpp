@@ -3,7 +3,7 @@
 #include "framework/Gbk.h"
 #include "net/Printing.h"
 #include "platform/Paths.h"
-#include "preview/CodePreviewWindow.h"
+#include "webtools/CodePreviewWindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>

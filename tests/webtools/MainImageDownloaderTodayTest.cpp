@@ -4,7 +4,7 @@
 #include "common/LoopbackServer.h"
 #include "common/WindowFixture.h"
 #include "framework/Gbk.h"
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "platform/Paths.h"
 #include "net/NetServices.h"
 #include "webtools/MainImageDownloader.h"

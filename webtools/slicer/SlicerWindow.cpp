@@ -2,8 +2,8 @@
 
 #include "framework/BackgroundWork.h"
 #include "framework/WorkProgress.h"
-#include "framework/ui/Fit.h"
-#include "framework/ui/UndoKeys.h"
+#include "ui/Fit.h"
+#include "ui/UndoKeys.h"
 #include "platform/Desktop.h"
 #include "platform/Paths.h"
 #include "ui_SlicerWindow.h"

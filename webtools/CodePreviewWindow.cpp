@@ -1,6 +1,6 @@
-#include "preview/CodePreviewWindow.h"
+#include "webtools/CodePreviewWindow.h"
 
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 #include "ui_CodePreviewWindow.h"
 
 #include <QClipboard>

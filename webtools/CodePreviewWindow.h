@@ -1,8 +1,8 @@
 #pragma once
 
 #include "check/Check.h"
-#include "framework/ui/ToolWindow.h"
-#include "preview/CodePreview.h"
+#include "ui/ToolWindow.h"
+#include "webtools/CodePreview.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "framework/ui/PictureLoader.h"
+#include "ui/PictureLoader.h"
 
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"

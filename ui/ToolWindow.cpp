@@ -1,7 +1,7 @@
-#include "framework/ui/ToolWindow.h"
+#include "ui/ToolWindow.h"
 
 #include "framework/BackgroundWork.h"
-#include "framework/ui/Controls.h"
+#include "ui/Controls.h"
 #include "platform/Desktop.h"
 
 #include <QAbstractButton>

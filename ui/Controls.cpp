@@ -1,4 +1,4 @@
-#include "framework/ui/Controls.h"
+#include "ui/Controls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

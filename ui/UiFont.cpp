@@ -1,4 +1,4 @@
-#include "framework/ui/UiFont.h"
+#include "ui/UiFont.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "framework/ui/WebEngine.h"
+#include "ui/WebEngine.h"
 
-#include "framework/ui/WebEngineModule.h"
+#include "ui/WebEngineModule.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "framework/ui/Fit.h"
+#include "ui/Fit.h"
 
 #include "platform/Desktop.h"
 

@@ -1,4 +1,4 @@
-#include "preview/CodePreview.h"
+#include "webtools/CodePreview.h"
 
 #include "framework/Gbk.h"
 #include "framework/Templates.h"

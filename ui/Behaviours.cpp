@@ -1,8 +1,8 @@
-#include "framework/ui/Behaviours.h"
+#include "ui/Behaviours.h"
 
 #include "framework/Text.h"
-#include "framework/ui/Controls.h"
-#include "framework/ui/ToolWindow.h"
+#include "ui/Controls.h"
+#include "ui/ToolWindow.h"
 #include "platform/Desktop.h"
 #include "vorlik/BuildConfig.h"
 

@@ -1,4 +1,4 @@
-#include "framework/ui/UndoKeys.h"
+#include "ui/UndoKeys.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
