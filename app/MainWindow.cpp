@@ -7,16 +7,13 @@
 #include "app/NoticeStrip.h"
 #include "app/Panel.h"
 #include "app/PictureButton.h"
+#include "app/SecondaryWindows.h"
 #include "app/ShellRules.h"
 #include "app/ToolLauncher.h"
 #include "framework/Services.h"
-#include "ui/ToolWindow.h"
-#include "ui/WebEngine.h"
-#include "history/HistoryStore.h"
-#include "history/HistoryWindow.h"
-#include "history/ToolPatterns.h"
 #include "platform/Desktop.h"
-#include "preview/live/LivePreviewWindow.h"
+#include "tools/ToolTable.h"
+#include "ui/WebEngine.h"
 #include "ui_MainWindow.h"
 #include "vorlik/BuildConfig.h"
 
@@ -61,8 +58,7 @@ QIcon programIcon() {
 }
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()),
-      m_services(services) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ui(std::make_unique<Ui::MainWindow>()) {
     ui->setupUi(this);
     setFixedSize(737, 440);
     ui->图片框2->setFill(PictureButton::sidebarColour());
@@ -72,31 +68,11 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->分割线图片框1->setTopLine(kRule);
     ui->分割线图片框1->setLabelText(QColor(0x88, 0x88, 0x88), 11);
     m_launcher = new ToolLauncher(services, this);
-    m_history = new history::Recorder(history::Store::defaultPath(), this);
-    // Every snippet a tool window copies is kept; a history that cannot keep it says so once.
-    connect(m_launcher, &ToolLauncher::windowOpened, this, [this](const tools::ToolEntry& entry, ToolWindow* window) {
-        const QString tool = entry.caption.toString();
-        connect(window, &ToolWindow::outcomeApplied, this, [this, tool, window](const Outcome& outcome) {
-            if (std::optional<history::Entry> e =
-                    history::entryFor(tool, window->appliedForm(), window->appliedBy(), outcome))
-                m_history->record(std::move(*e));
-        });
-    });
-    connect(m_history, &history::Recorder::problem, this, [this](const QString& text) {
-        if (m_historyProblems.contains(text))
-            return;
-        m_historyProblems.append(text);
-        platform::showMessage(nullptr, Message{text, QStringLiteral("信息："), MessageIcon::Warning});
-    });
-    connect(m_history, &history::Recorder::recorded, this, [this] {
-        if (m_historyWindow)
-            m_historyWindow->refresh();
-    });
+    m_windows = std::make_unique<SecondaryWindows>(*this, services, *m_launcher);
 
     using Look = PictureButton::Look;
     ui->软件主界面按钮->setLook(Look::Logo);
-    for (PictureButton* b :
-         {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮})
+    for (PictureButton* b : sidebar())
         b->setLook(Look::Sidebar);
     ui->第一页按钮->setLook(Look::Marker);
     ui->第二页按钮->setLook(Look::Marker);
@@ -124,9 +100,6 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     ui->轮播首焦_超文本浏览框->addCover(ui->分割线图片框1); // the bottom bar
 
     buildTiles();
-    buildTrayMenu();
-    if (auto* tile = findChild<PictureButton*>(QStringLiteral("更多正在开发中按钮1")))
-        connect(tile, &QAbstractButton::clicked, this, &MainWindow::openHistory);
 
     connect(ui->软件主界面按钮, &QAbstractButton::clicked, this, &MainWindow::showHome);
     connect(ui->代码生成按钮, &QAbstractButton::clicked, this, [this] {
@@ -160,55 +133,38 @@ MainWindow::MainWindow(Services& services, QWidget* parent)
     m_counterTimer->setObjectName(QStringLiteral("使用次数时钟"));
     connect(m_counterTimer, &QTimer::timeout, this, &MainWindow::showVisitCount);
 
-    connect(findChild<QAbstractButton*>(QStringLiteral("更多正在开发中按钮")), &QAbstractButton::clicked, this,
-            [this] { openLivePreview(); });
-    // F5 in any tool window opens the live preview on it, whether this window is shown or not.
-    ToolWindow::setPreviewOpener([this](ToolWindow* tool) { openLivePreview(tool); });
-    // The preview opened from the tile or the tray starts on the tool window used last.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (auto* tool = now ? qobject_cast<ToolWindow*>(now->window()) : nullptr)
-            m_lastTool = tool;
-    });
 
     showHomeState();
 }
 
-MainWindow::~MainWindow() {
-    delete m_help; // it has no owner: it must not outlive the window that opened it
-    delete m_historyWindow;
-    delete m_livePreview;
-    ToolWindow::setPreviewOpener({});
+MainWindow::~MainWindow() = default;
+
+std::array<PictureButton*, 6> MainWindow::sidebar() const {
+    return {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮};
+}
+
+QMenu* MainWindow::trayMenu() const {
+    return m_windows->trayMenu();
+}
+
+QAction* MainWindow::hideAction() const {
+    return m_windows->hideAction();
+}
+
+QSystemTrayIcon* MainWindow::trayIcon() const {
+    return m_windows->trayIcon();
 }
 
 history::HistoryWindow* MainWindow::historyWindow() const {
-    return m_historyWindow;
+    return m_windows->historyWindow();
+}
+
+history::Recorder& MainWindow::historyRecorder() const {
+    return m_windows->historyRecorder();
 }
 
 void MainWindow::openHistory() {
-    if (!m_historyWindow) {
-        auto openTool = [this](const QString& tool) -> ToolWindow* {
-            const tools::ToolEntry* entry = tools::findTool(tool);
-            return entry && entry->factory ? m_launcher->open(*entry) : nullptr;
-        };
-        auto restore = [this](const QString& snippet, history::HistoryWindow::Restored done) {
-            if (!m_learner)
-                m_learner = new history::PatternLearner(m_services, this);
-            m_learner->whenReady([snippet, done = std::move(done)](const history::Restorer& restorer) {
-                QString error;
-                const std::optional<history::Restored> restored = restorer.restore(snippet, &error);
-                done(restored, error);
-            });
-        };
-        m_historyWindow = new history::HistoryWindow(m_history->path(), openTool, restore);
-        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
-        m_historyWindow->setWindowIcon(programIcon());
-        m_historyWindow->show();
-    } else {
-        m_historyWindow->refresh();
-        m_historyWindow->showNormal();
-    }
-    m_historyWindow->raise();
-    m_historyWindow->activateWindow();
+    m_windows->openHistory();
 }
 
 void MainWindow::buildTiles() {
@@ -219,32 +175,9 @@ void MainWindow::buildTiles() {
         tile->setLook(PictureButton::Look::Tile);
         tile->setText(entry.caption.toString());
         tile->setGeometry(kColumns[entry.column - 1], kRows[entry.row - 1], 100, 100);
-        connect(tile, &QAbstractButton::clicked, this, [this, &entry] {
-            // A window just opened or raised is the one used last, before the seller has typed in it.
-            if (ToolWindow* tool = m_launcher->open(entry))
-                m_lastTool = tool;
-        });
+        if (std::function<void()> open = m_windows->opener(entry))
+            connect(tile, &QAbstractButton::clicked, this, std::move(open));
     }
-}
-
-void MainWindow::buildTrayMenu() {
-    m_trayMenu = new QMenu(this);
-    m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
-    m_trayMenu->addAction(QStringLiteral("软件帮助"), this, &MainWindow::helpRequested);
-    m_trayMenu->addAction(QStringLiteral("访问官网"), this, [] { platform::openUrl(site()); });
-    m_trayMenu->addAction(QStringLiteral("代码历史"), this, &MainWindow::openHistory);
-    m_trayMenu->addAction(QStringLiteral("显示软件"), this, &MainWindow::showCentred);
-    m_hideAction = m_trayMenu->addAction(QStringLiteral("隐藏软件"), this, &QWidget::hide);
-    m_trayMenu->addAction(QStringLiteral("实时预览"), this, [this] { openLivePreview(); });
-    m_trayMenu->addAction(QStringLiteral("退出软件"), this, &MainWindow::quit);
-    // The same menu drops down from the title's menu button, also on desktops without a status area:
-    // a window hidden there could never be shown again.
-    connect(m_trayMenu, &QMenu::aboutToShow, this, &MainWindow::offerHidingOnlyWithTray);
-    offerHidingOnlyWithTray();
-}
-
-void MainWindow::offerHidingOnlyWithTray() {
-    m_hideAction->setVisible(m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void MainWindow::setHomePicture(QImage picture) {
@@ -256,18 +189,7 @@ void MainWindow::installTrayIcon() {
     m_trayWanted = true;
     if (!m_drawn)
         return;
-    // Desktops without a status area (a bare X server) simply have no tray icon.
-    if (m_tray || !QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_tray = new QSystemTrayIcon(programIcon(), this);
-    m_tray->setToolTip(QStringLiteral("Vorlik装修助手！"));
-    m_tray->setContextMenu(m_trayMenu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            toggleVisible();
-    });
-    m_tray->show();
-    offerHidingOnlyWithTray();
+    m_windows->showTrayIcon();
 }
 
 void MainWindow::setVisitCounterPage(const QString& page) {
@@ -282,48 +204,19 @@ void MainWindow::showVisitCount() {
 }
 
 HelpWindow* MainWindow::helpWindow() const {
-    return m_help;
+    return m_windows->helpWindow();
 }
 
 void MainWindow::openHelp() {
-    if (!m_help) {
-        m_help = new HelpWindow;
-        m_help->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_help, &HelpWindow::closed, this, [this] {
-            if (!m_quitting)
-                show(); // brings back a main window hidden through the tray
-        });
-        m_help->show();
-    } else {
-        m_help->showNormal();
-    }
-    m_help->raise();
-    m_help->activateWindow();
+    m_windows->openHelp();
 }
 
 preview::LivePreviewWindow* MainWindow::livePreviewWindow() const {
-    return m_livePreview;
+    return m_windows->livePreviewWindow();
 }
 
 void MainWindow::openLivePreview(ToolWindow* tool) {
-    // F5 in a tool: the seller goes on typing there, and the preview comes up beside it.
-    const bool fromTool = tool != nullptr;
-    if (!m_livePreview)
-        m_livePreview = new preview::LivePreviewWindow(m_services);
-    m_livePreview->setAttribute(Qt::WA_ShowWithoutActivating, fromTool);
-    if (m_livePreview->isVisible())
-        m_livePreview->showNormal();
-    else
-        m_livePreview->show();
-    if (!tool && m_lastTool && m_lastTool->isVisible())
-        tool = m_lastTool;
-    if (tool)
-        m_livePreview->follow(tool);
-    m_livePreview->raise();
-    if (fromTool)
-        tool->activateWindow();
-    else
-        m_livePreview->activateWindow();
+    m_windows->openLivePreview(tool);
 }
 
 void MainWindow::showHomeState() {
@@ -331,14 +224,12 @@ void MainWindow::showHomeState() {
     ui->第二页按钮->hide();
     ui->高级选择夹1->setCurrentIndex(0);
     ui->分割线图片框->hide();
-    for (PictureButton* b :
-         {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮})
+    for (PictureButton* b : sidebar())
         b->setEnabled(true);
 }
 
 void MainWindow::selectSidebar(PictureButton* selected) {
-    for (PictureButton* b :
-         {ui->代码生成按钮, ui->其他工具按钮, ui->活动模块按钮, ui->查看教程按钮, ui->访问官网按钮, ui->官方店铺按钮})
+    for (PictureButton* b : sidebar())
         b->setEnabled(b != selected);
 }
 
@@ -410,7 +301,7 @@ void MainWindow::toggleVisible() {
 
 void MainWindow::popUpMenuUnderButton() {
     const QRect b = ui->菜单按钮->geometry();
-    m_trayMenu->popup(QPoint(x() + b.left(), y() + b.top() + b.height()));
+    m_windows->trayMenu()->popup(QPoint(x() + b.left(), y() + b.top() + b.height()));
 }
 
 void MainWindow::quit() {
@@ -430,10 +321,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         m_quitting = true;
     }
     m_launcher->closeAll();
-    if (m_historyWindow)
-        m_historyWindow->close();
-    if (m_tray)
-        m_tray->hide();
+    m_windows->closeForQuit();
     event->accept();
     emit quitRequested();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QAction;
@@ -34,6 +34,7 @@ namespace vorlik::app {
 
 class HelpWindow;
 class PictureButton;
+class SecondaryWindows;
 class ToolLauncher;
 
 // The program's icon (windows, tray, desktop entry).
@@ -50,10 +51,12 @@ public:
 
     Ui::MainWindow& form() const { return *ui; }
     ToolLauncher& launcher() const { return *m_launcher; }
-    QMenu* trayMenu() const { return m_trayMenu; }
+    // Help, 代码历史, 实时预览 and the tray icon with its menu.
+    SecondaryWindows& windows() const { return *m_windows; }
+    QMenu* trayMenu() const;
     // "隐藏软件": offered only while the tray icon is there to bring the window back.
-    QAction* hideAction() const { return m_hideAction; }
-    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QAction* hideAction() const;
+    QSystemTrayIcon* trayIcon() const;
     QTimer* counterTimer() const { return m_counterTimer; }
     HelpWindow* helpWindow() const;
     preview::LivePreviewWindow* livePreviewWindow() const;
@@ -73,7 +76,7 @@ public:
     // Opens "代码历史" (tile and tray menu), or raises it.
     void openHistory();
     history::HistoryWindow* historyWindow() const;
-    history::Recorder& historyRecorder() const { return *m_history; }
+    history::Recorder& historyRecorder() const;
     // Opens "实时预览" non-modal (or raises it), following `tool` when one is given (F5 in a tool window).
     void openLivePreview(ToolWindow* tool = nullptr);
 
@@ -107,8 +110,8 @@ protected:
 private:
     void firstFrameDrawn();
     void buildTiles();
-    void buildTrayMenu();
-    void offerHidingOnlyWithTray();
+    // The sidebar's entries, top to bottom.
+    std::array<PictureButton*, 6> sidebar() const;
     void selectSidebar(PictureButton* selected);
     void showTilePage(int page, PictureButton* sidebarEntry, bool markers);
     void showCodePage(int page);
@@ -118,24 +121,14 @@ private:
 
     std::unique_ptr<Ui::MainWindow> ui;
     ToolLauncher* m_launcher = nullptr;
-    QMenu* m_trayMenu = nullptr;
-    QAction* m_hideAction = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
     QTimer* m_counterTimer = nullptr;
     QString m_counterPage;
-    QPointer<HelpWindow> m_help;
-    Services& m_services;
-    history::Recorder* m_history = nullptr;
-    QPointer<history::HistoryWindow> m_historyWindow;
-    history::PatternLearner* m_learner = nullptr; // made at the first restore: it runs every tool once
-    QStringList m_historyProblems;                 // said once each
-    QPointer<preview::LivePreviewWindow> m_livePreview;
-    QPointer<ToolWindow> m_lastTool;
     bool m_quitting = false;
     bool m_drawn = false;
     bool m_trayWanted = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
+    std::unique_ptr<SecondaryWindows> m_windows; // first to go: its windows go before this one's form
 };
 
 } // namespace vorlik::app

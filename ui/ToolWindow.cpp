@@ -51,21 +51,10 @@ void applyTo(QWidget* window, const Outcome& outcome, const std::function<void(c
 
 } // namespace
 
-namespace {
-std::function<void(ToolWindow*)> s_previewOpener;
-}
-
-void ToolWindow::setPreviewOpener(std::function<void(ToolWindow*)> open) {
-    s_previewOpener = std::move(open);
-}
-
 ToolWindow::ToolWindow(Services& services, QWidget* parent) : QWidget(parent), m_services(services) {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, [this] {
-        if (s_previewOpener)
-            s_previewOpener(this);
-    });
+    connect(f5, &QShortcut::activated, this, &ToolWindow::previewRequested);
 }
 
 ToolWindow::~ToolWindow() {

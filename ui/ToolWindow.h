@@ -85,10 +85,6 @@ public:
     // at the click of its action button, whatever was typed while its work ran; the form as it is for
     // an outcome of a control's own reaction.
     const FormState& appliedForm() const { return m_appliedForm; }
-    // What F5 in any tool window does: the program opens its live preview on that window. Nothing
-    // happens until it is set (the command line and most tests).
-    static void setPreviewOpener(std::function<void(ToolWindow*)> open);
-
     // Where this window's messages and the addresses it opens go; unset, to the desktop (an
     // application-modal message box, the default browser). `vorlik-cli` gives each window it makes its
     // own. `outcome` is the outcome being applied that the message belongs to, nullptr for a message of
@@ -110,6 +106,9 @@ signals:
     void outcomeApplied(const vorlik::Outcome& outcome);
     // Emitted when an outcome from runInBackground has been applied (tests wait on it).
     void backgroundWorkDone();
+    // F5: the seller asks for the live preview on this window. The program answers it for the windows it
+    // opens; where nothing is connected (the command line, most tests) F5 does nothing.
+    void previewRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
