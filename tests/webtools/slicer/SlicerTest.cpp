@@ -247,7 +247,7 @@ TEST(Pictures, SixteenBitAndCmykComeOutAsSrgbEightBit) {
     EXPECT_EQ(eight.pixel(3, 3), qRgb(0x80, 0x40, 0xC0));
 
     // A CMYK JPEG (made with ImageMagick: pure red, C0 M100 Y100 K0).
-    const QImage cmyk = decode(QStringLiteral(VORLIK_SOURCE_DIR "/tests/slicer/cmyk-red.jpg"), &error);
+    const QImage cmyk = decode(QStringLiteral(VORLIK_SOURCE_DIR "/tests/webtools/slicer/cmyk-red.jpg"), &error);
     ASSERT_FALSE(cmyk.isNull()) << error.toStdString();
     EXPECT_EQ(cmyk.format(), QImage::Format_RGB32);
     const QColor c = cmyk.pixelColor(4, 4);

@@ -4,7 +4,7 @@
 # (no gap rows between the slices, each slice where its rows were), and that the element at the centre
 # of each area — each part of a split one, and the centre of the area as drawn — is an area with its
 # link. The same for the page after 消除切片空隙. Run by hand (Chromium and ImageMagick are not build or test
-# dependencies): tests/slicer/chromium-check.sh [CLI]
+# dependencies): tests/webtools/slicer/chromium-check.sh [CLI]
 set -eu
 cli=${1:-build/dev/cli/vorlik-cli}
 dir=$(mktemp -d)

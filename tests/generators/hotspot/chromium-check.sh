@@ -4,7 +4,7 @@
 # must be that area, with its link. The image map over a 950 x 500 picture, plain and 全屏, with areas of
 # every kind; the percent form with its box at 50 %, 100 % and 150 % of the picture's width; and the 150 px
 # shop sign on a page shaped like the shop's, whose navigation module it hides. Run by hand (Chromium is
-# not a build or test dependency): tests/hotspot/chromium-check.sh [CLI]
+# not a build or test dependency): tests/generators/hotspot/chromium-check.sh [CLI]
 set -eu
 cli=${1:-build/dev/cli/vorlik-cli}
 dir=$(mktemp -d)
