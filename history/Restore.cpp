@@ -104,8 +104,10 @@ void append(QList<Piece>& pieces, Kind kind, const QString& text = {}, const QSt
 
 // How a typed control is given a marker: as free text, as a web address, or as a number above or below
 // its first value (for boxes that take only numbers, or numbers in a range).
-// Shop, Item and TmallItem: the address of a marketplace page the tool reads an id from.
-enum class Mode { Text, Code, Address, Video, Shop, Item, TmallItem, Up, Down, Failed };
+// Shop, Item and TmallItem: the address of a marketplace page the tool reads an id from. A refusal steps a
+// box to the next mode up to Failed; TmallShop comes after, only ever set for a box that took Shop (a Tmall
+// shop may lead to another template).
+enum class Mode { Text, Code, Address, Video, Shop, Item, TmallItem, Up, Down, Failed, TmallShop };
 
 struct Markers {
     QStringList names;           // the typed controls
@@ -130,6 +132,8 @@ struct Markers {
             return QStringLiteral("https://img.example.com/") + core + u".swf";
         case Mode::Shop:
             return QStringLiteral("https://") + core + u".taobao.com/";
+        case Mode::TmallShop:
+            return QStringLiteral("https://") + core + u".tmall.com/";
         case Mode::Item:
             return QStringLiteral("https://item.taobao.com/item.htm?id=%1").arg(81000 + 100 * k + run);
         case Mode::TmallItem:
@@ -147,7 +151,9 @@ struct Markers {
         return {};
     }
     bool numeric(int k) const { return modes[k] == Mode::Up || modes[k] == Mode::Down; }
-    bool page(int k) const { return modes[k] == Mode::Shop || modes[k] == Mode::Item || modes[k] == Mode::TmallItem; }
+    bool page(int k) const {
+        return modes[k] == Mode::Shop || modes[k] == Mode::TmallShop || modes[k] == Mode::Item || modes[k] == Mode::TmallItem;
+    }
     // The control whose markers the two runs gave at one place, or -1.
     int numberFrom(const QString& a, const QString& b) const {
         for (int k = 0; k < names.size(); ++k)
@@ -1010,8 +1016,18 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* m
     QString firstProblem;
     bool escapesChecked = false;
     QHash<QString, QString> unescape; // per box: how the tool escaped it
-    const QList<QList<Value>> choiceSets = variants(probe.initial);
-    for (const QList<Value>& choices : choiceSets) {
+    // Each choice set once; one that took a Taobao shop's address once more with a Tmall shop's, whose
+    // snippet may come of another template (the boxes keep the modes the first run settled on).
+    struct Run {
+        QList<Value> choices;
+        QList<Mode> modes; // empty: worked out from the refusals
+    };
+    QList<Run> runs;
+    for (const QList<Value>& choices : variants(probe.initial))
+        runs.append({choices, {}});
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QList<Value> choices = runs[r].choices;
+        const bool tmallShop = !runs[r].modes.isEmpty();
         FormState base = probe.initial;
         QString error;
         for (const Value& v : choices)
@@ -1026,10 +1042,12 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* m
             m.modes.append(ok || measure(name) ? Mode::Up : Mode::Text);
             m.bases.append(ok && first > 0 ? first : 100);
         }
+        if (tmallShop)
+            m.modes = runs[r].modes;
         // A refusal names the box it wants changed: that box is tried as an address, then as a number.
         std::optional<Outcome> outs[2];
         QString problem;
-        bool retriedAsNumbers = false;
+        bool retriedAsNumbers = tmallShop;
         for (int attempt = 0; attempt < 8 * int(m.names.size()) + 2; ++attempt) {
             problem.clear();
             int refusedAt = -1;
@@ -1050,6 +1068,10 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* m
                 }
             }
             if (refusedAt >= 0 && problem.isEmpty()) {
+                if (tmallShop) { // a tool for Taobao shops only
+                    problem = QStringLiteral("生成被拒绝");
+                    break;
+                }
                 Mode& mode = m.modes[refusedAt];
                 mode = Mode(int(mode) + 1);
                 if (mode == Mode::Down && m.bases[refusedAt] - refusedAt - 2 <= 0)
@@ -1072,9 +1094,14 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* m
             break;
         }
         if (!problem.isEmpty() || !outs[0] || !outs[1] || outs[0]->refused() || outs[1]->refused()) {
-            if (firstProblem.isEmpty())
+            if (firstProblem.isEmpty() && !tmallShop)
                 firstProblem = problem.isEmpty() ? QStringLiteral("生成被拒绝") : problem;
             continue;
+        }
+        if (!tmallShop && m.modes.contains(Mode::Shop)) {
+            QList<Mode> modes = m.modes;
+            std::replace(modes.begin(), modes.end(), Mode::Shop, Mode::TmallShop);
+            runs.append({choices, modes});
         }
 
         const QString a = lf(*outs[0]->clipboard), b = lf(*outs[1]->clipboard);

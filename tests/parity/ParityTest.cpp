@@ -546,6 +546,9 @@ const QHash<std::pair<QString, QString>, QString>& rewrittenOnTheWayIn() {
         {{u"轮播时间编辑框"_qs, u" +8"_qs}, u"8"_qs},
         {{u"浮动切换时间编辑框"_qs, u" +2"_qs}, u"2"_qs},
         {{u"视频距离海报左边编辑框"_qs, QString()}, u"100"_qs},
+        // A Tmall shop is searched at its root: the address comes back with its "/".
+        {{u"搜索店铺地址编辑框"_qs, u"https://abc."_qs + QString::fromUtf8(vorlik::config::kTmallDomain)},
+         u"https://abc."_qs + QString::fromUtf8(vorlik::config::kTmallDomain) + u'/'},
     };
     return values;
 }
@@ -614,13 +617,6 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         QStringList values;
         for (const Entry& e : c.entries)
             values << e.control + u'=' + e.value;
-        // A known gap, left for later: a Tmall shop's search box (the shop's address goes in as typed, a
-        // template the probe's Taobao address never leads to).
-        const bool knownGap = std::any_of(c.entries.begin(), c.entries.end(), [&](const Entry& e) {
-            return caption == u"店铺搜索框" && e.control == u"搜索店铺地址编辑框" && e.value.contains(u"tmall"_qs);
-        });
-        if (knownGap)
-            continue;
         QByteArray first;
         generate(values, &first);
         QString error;
