@@ -631,9 +631,14 @@ void gbkCharacters(Context& c) {
             it = held.insert(code, gbk::canEncode(character));
         return it.value();
     };
-    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; }))
-        return;
-    for (qsizetype i = 0; i < text.size();) {
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        // Most characters are held: passed over one unit at a time, without building a view of each.
+        if (const char16_t unit = units[i]; unit < 0x80 || (!QChar::isSurrogate(unit) && gbkHolds(unit))) {
+            ++i;
+            continue;
+        }
         const qsizetype start = i;
         QString refs;
         bool lone = false; // half of a character: nothing to write in its place

@@ -17,7 +17,7 @@ namespace {
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? file.readAll() : QByteArray();
 }
 
 // Every section and key name that shows up in the file, found the plain way, and a few more.
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString section = QString::fromUtf8(p[1]), key = QString::fromUtf8(p[2]), value = QString::fromUtf8(p[3]);
     {
         QFile file(path);
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate), path);
-        file.write(before);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered), path);
+        FUZZ_CHECK(file.write(before) == before.size(), path);
     }
     QStringList sections{section, QStringLiteral("s")}, keys{key, QStringLiteral("a")};
     namesIn(before, &sections, &keys);
@@ -70,10 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 distinct.append(n);
         *names = distinct;
     }
+    // Every pair is looked up in one parse of the file (the single-key read is the same look-up).
+    const ini::Contents contentsBefore(before);
     QList<QString> readBefore;
     for (const QString& s : sections)
         for (const QString& k : keys)
-            readBefore.append(ini::read(path, s, k));
+            readBefore.append(contentsBefore.read(s, k));
 
     const bool written = ini::write(path, section, key, value);
     const QByteArray after = readFile(path);
@@ -81,12 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(after == before, u"refused, yet the file changed"_qs);
         return 0;
     }
-    FUZZ_CHECK(ini::read(path, section, key) == storedValue(value),
-               section + u"/" + key + u" = " + ini::read(path, section, key) + u", wrote " + value);
+    const QString stored = ini::read(path, section, key);
+    FUZZ_CHECK(stored == storedValue(value), section + u"/" + key + u" = " + stored + u", wrote " + value);
+    const ini::Contents contentsAfter(after);
     qsizetype i = 0;
     for (const QString& s : sections) {
         for (const QString& k : keys) {
-            const QString now = ini::read(path, s, k);
+            const QString now = contentsAfter.read(s, k);
             if (!(sameName(s, section) && sameName(k, key)))
                 FUZZ_CHECK(now == readBefore[i], s + u"/" + k + u" was " + readBefore[i] + u", now " + now);
             ++i;

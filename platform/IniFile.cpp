@@ -25,7 +25,19 @@ QList<QByteArray> splitKeepingEnds(const QByteArray& bytes) {
     return lines;
 }
 
-QString lineText(const QByteArray& line) {
+// Calls `take` with each line of the file, its line end included, without copying it.
+template <typename Take>
+void forEachLine(QByteArrayView bytes, Take take) {
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        take(bytes.sliced(start, next - start));
+        start = next;
+    }
+}
+
+QString lineText(QByteArrayView line) {
     return gbk::decode(line).trimmed();
 }
 
@@ -64,39 +76,54 @@ bool fitsOneLine(const QString& section, const QString& key, const QString& valu
 }
 
 QByteArray readAll(const QString& path) {
+    // Unbuffered: the whole file is read in one go, without filling a buffer of its own first.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     return file.readAll();
 }
 
 } // namespace
 
-QString read(const QString& path, const QString& section, const QString& key) {
-    return find(path, section, key).value_or(QString());
-}
-
-std::optional<QString> find(const QString& path, const QString& givenSection, const QString& givenKey) {
-    // Names are compared as the file holds them: without blanks around them.
-    const QString section = givenSection.trimmed(), key = givenKey.trimmed();
-    bool inSection = false;
-    for (const QByteArray& raw : splitKeepingEnds(readAll(path))) {
+Contents::Contents(const QByteArray& bytes) {
+    forEachLine(bytes, [this](QByteArrayView raw) {
         const QString line = lineText(raw);
         if (const auto name = sectionName(line)) {
-            inSection = sameName(*name, section);
-            continue;
+            m_sections.append(*name);
+            return;
         }
-        if (!inSection)
-            continue;
-        if (const auto name = keyName(line); name && sameName(*name, key)) {
+        if (m_sections.isEmpty())
+            return; // before any header: in no section
+        if (const auto name = keyName(line)) {
             QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
             if (value.size() >= 2 && ((value.startsWith(u'"') && value.endsWith(u'"')) ||
                                       (value.startsWith(u'\'') && value.endsWith(u'\''))))
                 value = value.mid(1, value.size() - 2);
-            return value;
+            m_entries.append({m_sections.size() - 1, *name, value});
         }
-    }
+    });
+}
+
+Contents Contents::load(const QString& path) {
+    return Contents(readAll(path));
+}
+
+std::optional<QString> Contents::find(const QString& givenSection, const QString& givenKey) const {
+    // Names are compared as the file holds them: without blanks around them. The first key line of
+    // any header of the section counts (a section may be opened more than once).
+    const QString section = givenSection.trimmed(), key = givenKey.trimmed();
+    for (const Entry& entry : m_entries)
+        if (sameName(entry.key, key) && sameName(m_sections[entry.section], section))
+            return entry.value;
     return std::nullopt;
+}
+
+QString read(const QString& path, const QString& section, const QString& key) {
+    return find(path, section, key).value_or(QString());
+}
+
+std::optional<QString> find(const QString& path, const QString& section, const QString& key) {
+    return Contents::load(path).find(section, key);
 }
 
 bool write(const QString& path, const QString& givenSection, const QString& givenKey, const QString& value) {
@@ -144,12 +171,13 @@ bool write(const QString& path, const QString& givenSection, const QString& give
         lines.append(entry);
     }
 
+    QByteArray bytes;
+    for (const QByteArray& line : std::as_const(lines))
+        bytes += line;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    for (const QByteArray& line : lines)
-        file.write(line);
-    return file.commit();
+    return file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace vorlik::platform::ini

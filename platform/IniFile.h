@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +19,24 @@ QString read(const QString& path, const QString& section, const QString& key);
 // The same, but nothing when the file, the section or the key is missing, so that a caller can tell
 // a saved empty value from one that was never written.
 std::optional<QString> find(const QString& path, const QString& section, const QString& key);
+
+// A file read once, for a caller that looks up many keys: every look-up answers as find() and read()
+// do on the file as it was read (they are built on it).
+class Contents {
+public:
+    explicit Contents(const QByteArray& bytes);
+    static Contents load(const QString& path); // a missing or unreadable file holds nothing
+    std::optional<QString> find(const QString& section, const QString& key) const;
+    QString read(const QString& section, const QString& key) const { return find(section, key).value_or(QString()); }
+
+private:
+    struct Entry {
+        qsizetype section; // in m_sections
+        QString key, value;
+    };
+    QStringList m_sections; // one per header, in file order
+    QList<Entry> m_entries; // the key lines after a header, in file order
+};
 
 // Sets `key` in `section` to `value`, creating the file and the section when they are missing.
 // Every other line of the file keeps its bytes. False when the file could not be written, and
