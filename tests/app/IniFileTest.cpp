@@ -161,3 +161,24 @@ TEST_F(IniFile, CutOffCharacterAtALineEndKeepsToItsLine) {
     ASSERT_TRUE(ini::write(path(), u"s"_qs, u"b"_qs, u"3"_qs));
     EXPECT_EQ(bytes(), QByteArray("[s]\r\na=x\xb2\r\nb=3\r\n"));
 }
+
+TEST_F(IniFile, OneReadAnswersEveryKeyAsTheSingleReadsDo) {
+    // A section opened twice, a key before any header, an empty section name, a comment with "=".
+    const QByteArray file = encode(u"早=0\r\n[a]\r\nx=1\r\n[b]\r\nx=2\r\n;y=注释\r\n[A]\r\ny=3\r\nx=4\r\n[]\r\nz='5'\r\n");
+    put(file);
+    const ini::Contents one = ini::Contents::load(path());
+    const struct {
+        const char16_t *section, *key, *value;
+        bool found;
+    } cases[] = {{u"a", u"x", u"1", true}, {u"A", u"y", u"3", true},  {u"b", u"x", u"2", true},
+                 {u"b", u"y", u"", false}, {u"", u"z", u"5", true},   {u"", u"早", u"", false},
+                 {u"c", u"x", u"", false}};
+    for (const auto& c : cases) {
+        const QString s = QString::fromUtf16(c.section), k = QString::fromUtf16(c.key);
+        SCOPED_TRACE(QString(s + u"/" + k).toStdString());
+        EXPECT_EQ(one.find(s, k).has_value(), c.found);
+        EXPECT_EQ(one.read(s, k), QString::fromUtf16(c.value));
+        EXPECT_EQ(ini::Contents(file).find(s, k), ini::find(path(), s, k));
+    }
+    EXPECT_FALSE(ini::Contents::load(dir.filePath(QStringLiteral("没有.ini"))).find(u"a"_qs, u"x"_qs));
+}
