@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace vorlik::preview {
@@ -308,6 +309,14 @@ int LivePreview::widthFor(const FormState& state) {
         if ((f.kind == Kind::Radio || f.kind == Kind::Check) && f.checked)
             if (const int w = widthIn(name + f.text))
                 return w;
+    }
+    // A layout chosen by name (全屏1920, 天猫990, 基础版750…) is the width the snippet is made for, whatever
+    // the picture's own: a narrower module sits in the 950 column. One naming no width leaves it to the rest.
+    static const QRegularExpression digits(QStringLiteral("\\d{3,4}"));
+    for (const QString& name : state.names()) {
+        const FormState::Field& f = *state.field(name);
+        if (f.kind == Kind::Combo && name.contains(u"布局") && f.text.contains(digits))
+            return std::max(widthIn(f.text), 950);
     }
     for (const QString& name : state.names()) {
         const FormState::Field& f = *state.field(name);

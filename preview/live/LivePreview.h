@@ -113,7 +113,8 @@ public:
     static bool makesSnippet(QStringView caption);
     // The outcome of `window` for its current form, computed with `services` (nullptr: the window's own).
     static PreviewResult compute(ToolWindow& window, Services& services);
-    // The width a form's values ask for: a checked 990/1920 choice or a width box, 950 otherwise.
+    // The width a form's values ask for: a checked 990/1920 choice, a layout naming its width or a width box,
+    // 950 otherwise.
     static int widthFor(ToolWindow& window);
     static int widthFor(const FormState& state);
     // What the snippet check finds in `html` for a module `width` wide, in one line for the preview's

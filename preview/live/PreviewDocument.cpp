@@ -38,6 +38,9 @@ QString previewDocument(const QString& snippet, int columnWidth) {
     QString page = CodePreview::framed(CodePreview::bundledPage(), QStringLiteral("\x01snippet\x01"), columnWidth);
     // The bundled page is GBK in its file; here it is handed over as text.
     page.replace(QStringLiteral("<meta charset=\"gbk\">"), QStringLiteral("<meta charset=\"utf-8\">"));
+    // The navigation carries the marketplace's class too, so that a snippet's rule for the shop's own
+    // navigation (a sign as tall as both hides it) acts on it here as in the shop.
+    page.replace(QStringLiteral("<div class=\"shop-nav\">"), QStringLiteral("<div class=\"shop-nav tshop-pbsm-shop-nav-ch\">"));
     const QString nonce = QString::number(QRandomGenerator::system()->generate64(), 36) +
                           QString::number(QRandomGenerator::system()->generate64(), 36);
     const QString head = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'nonce-") +

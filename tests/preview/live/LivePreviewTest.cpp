@@ -179,6 +179,28 @@ TEST(LivePreview, ARefusedFormKeepsTheLastSnippetAndSaysTheToolsMessage) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A layout chosen by name is the page width, whatever the picture's own; the picture's own size leaves it to
+// the picture's width.
+TEST(LivePreview, TheHotSpotEditorsLayoutIsThePagesWidth) {
+    LoopbackTemplates services;
+    std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"图片热区"), services);
+    const struct {
+        const char16_t* layout;
+        const char16_t* pictureWidth;
+        int width;
+    } cases[] = {
+        {u"图片原尺寸", u"900", 950},   {u"图片原尺寸", u"1200", 1920}, {u"淘宝950", u"1920", 950},
+        {u"天猫990", u"1920", 990},     {u"基础版750", u"1920", 950},   {u"全屏1920", u"950", 1920},
+        {u"店招950×120", u"1920", 950}, {u"店招950×150", u"1920", 950},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        ASSERT_TRUE(window->enter(u"布局"_qs, QString::fromUtf16(c.layout), &error)) << error.toStdString();
+        ASSERT_TRUE(window->enter(u"图片宽度"_qs, QString::fromUtf16(c.pictureWidth), &error)) << error.toStdString();
+        EXPECT_EQ(LivePreview::widthFor(*window), c.width) << QString::fromUtf16(c.layout).toStdString();
+    }
+}
+
 TEST(LivePreview, KeystrokesInARowAreDrawnOnceAfterThePause) {
     LoopbackTemplates services;
     std::unique_ptr<ToolWindow> window = shownTool(*tools::findTool(u"通用全屏代码"), services);

@@ -201,6 +201,18 @@ TEST_F(PreviewPageTest, AModuleHoldsWhatFloatsInIt) {
     EXPECT_GE(js(*page, u"document.querySelector('.skin-box-bd').getBoundingClientRect().height"_qs).toDouble(), 300);
 }
 
+// The page's navigation is the marketplace's navigation module: it looks as before, and a sign's rule that
+// hides the shop's own navigation (as 店招950×150 writes it) hides it here too.
+TEST_F(PreviewPageTest, TheNavigationIsTheOneASnippetsRuleForTheShopsNavigationActsOn) {
+    const QString nav = u"getComputedStyle(document.querySelector('#hd .shop-nav'))"_qs;
+    ASSERT_NO_FATAL_FAILURE(show(u"<p>好</p>"_qs));
+    EXPECT_EQ(js(*page, nav + u".display"_qs).toString(), u"block"_qs);
+    EXPECT_EQ(js(*page, nav + u".backgroundColor"_qs).toString(), u"rgb(45, 45, 45)"_qs);
+    EXPECT_EQ(js(*page, u"document.querySelector('#hd .shop-nav').getBoundingClientRect().height"_qs).toDouble(), 30);
+    ASSERT_NO_FATAL_FAILURE(show(u"<style>\r\n.tshop-pbsm-shop-nav-ch{display:none;}\r\n</style>\r\n<p>好</p>"_qs));
+    EXPECT_EQ(js(*page, nav + u".display"_qs).toString(), u"none"_qs);
+}
+
 TEST_F(PreviewPageTest, LinksOpenInTheBrowserAndNeverTakeThePageAway) {
     ASSERT_NO_FATAL_FAILURE(show(u"<a id=\"a\" href=\"https://item.taobao.com/item.htm?id=1\">一</a>"
                                  u"<a id=\"b\" target=\"_blank\" href=\"https://shop.taobao.com/\">二</a>"
