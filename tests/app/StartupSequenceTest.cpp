@@ -216,8 +216,9 @@ TEST_F(StartupTest, OfflineOrSecondCopyEndsBeforeAnyFetch) {
             ASSERT_EQ(messages.messages.size(), 1);
             EXPECT_EQ(messages.messages[0].caption, c.caption);
             EXPECT_EQ(messages.messages[0].text, c.text);
-            if (c.text == twice)
+            if (c.text == twice) {
                 EXPECT_EQ(messages.messages[0].icon, vorlik::MessageIcon::None);
+            }
         }
         EXPECT_FALSE(window.isVisible());
     }

@@ -501,8 +501,9 @@ TEST_F(HistoryTest, TheWindowReadsBackWhatAnEarlierStartLearnt) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000));
         ToolWindow* window = main.launcher().openWindow(tools::findTool(kTool)->tile);
         EXPECT_NE(window, nullptr) << quiet.last().toStdString();
-        if (window)
+        if (window) {
             EXPECT_EQ(window->formState().text(u"宽度编辑框1"_qs), u"1920"_qs);
+        }
         main.launcher().closeAll();
     };
     restoreInANewStart();

@@ -125,6 +125,8 @@ void enterAsSeller(ToolWindow& window, const Entry& e) {
         }
         break;
     }
+    case How::Drop: // dropped on the window above, never typed into a box
+        break;
     }
 }
 
@@ -623,8 +625,9 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         const std::optional<history::Restored> restored = restorer().restore(QString::fromUtf8(first), &error);
         if (!restorable) {
             EXPECT_FALSE(restored && restored->tool == caption);
-            if (notRestorable().value(caption).recognised)
+            if (notRestorable().value(caption).recognised) {
                 EXPECT_TRUE(error.startsWith(u"这段代码是“"_qs + caption + u"”生成的，但"_qs)) << error.toStdString();
+            }
             continue;
         }
         ASSERT_TRUE(restored) << error.toStdString() << "\n" << first.toStdString();

@@ -22,8 +22,9 @@ TEST(ToolTable, EveryToolSaysEveryFactAndItsWindowFindsItsRow) {
         const std::unique_ptr<ToolWindow> window(e.factory(services));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         EXPECT_EQ(findTool(*window), &e) << e.caption.toString().toStdString();
-        if (e.facts.shows == Shows::BoxText)
+        if (e.facts.shows == Shows::BoxText) {
             EXPECT_TRUE(window->formState().contains(e.facts.shownBox.toString())) << e.caption.toString().toStdString();
+        }
     }
     EXPECT_GT(opened, 30);
 }

@@ -381,8 +381,9 @@ TEST_F(TodaysPages, FaultsOfThePictureServersLeaveNoFile) {
         for (const QByteArray& request : faulty.requests())
             asked += LoopbackServer::targetOf(request) == f.path;
         // The loop is asked for again and again by the redirects it gives; the others twice.
-        if (QByteArrayView(f.path) != "/loop.jpg")
+        if (QByteArrayView(f.path) != "/loop.jpg") {
             EXPECT_EQ(asked, 2) << f.path;
+        }
     }
     EXPECT_TRUE(text.contains(u"主图_09.jpg：http://127.0.0.1:1/refused.jpg"_qs));
     EXPECT_TRUE(text.contains(u"主图_10.jpg：http://127.0.0.1:%1/drip.jpg"_qs.arg(drip.port())));

@@ -332,8 +332,9 @@ TEST(HotSpotKinds, EachAreaCarriesWhatItsToolWritesForTheSameValue) {
             EXPECT_EQ(attrs.value(u"target"_qs), e.target) << what;
             EXPECT_EQ(attrs.value(u"title"_qs), a.title) << what;
             const QStringList classes = attrs.value(u"class"_qs).split(u' ', Qt::SkipEmptyParts);
-            if (!e.cls.isEmpty())
+            if (!e.cls.isEmpty()) {
                 EXPECT_TRUE(classes.contains(e.cls)) << what;
+            }
             if (mode == HotSpotMap::kPercent)
                 EXPECT_TRUE(classes.contains(u"footer-more-trigger"_qs)) << what;
             else

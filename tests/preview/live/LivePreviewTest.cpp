@@ -271,8 +271,9 @@ TEST(LivePreview, AnotherToolsRefusedFormShowsNoPictureOfTheToolBefore) {
     std::unique_ptr<ToolWindow> second = shownTool(*tools::findTool(u"固定背景代码"), services);
     ASSERT_TRUE(waitUntil([&] { return preview.followed() == second.get(); }));
     for (QLineEdit* box : second->findChildren<QLineEdit*>())
-        if (box->isVisible() && !box->isReadOnly())
+        if (box->isVisible() && !box->isReadOnly()) {
             ASSERT_TRUE(second->enter(box->objectName(), QString(), &error));
+        }
     ASSERT_TRUE(settle(preview));
     ASSERT_EQ(int(preview.result().kind), int(PreviewResult::Kind::Refused));
     EXPECT_EQ(preview.lastSnippet(), QString());
