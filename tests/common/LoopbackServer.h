@@ -13,7 +13,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -54,6 +57,9 @@ public:
 
     // Every request received so far, oldest first.
     QList<QByteArray> requests() const;
+    // Blocks until a request for `target` has come (true) or the bound has passed (false), so that a test
+    // waits on the request itself.
+    bool waitForRequest(const QByteArray& target, std::chrono::milliseconds bound = std::chrono::seconds(30)) const;
     QByteArray lastRequest() const;
 
     // A complete raw response with Content-Length and "Connection: close". Each extra header is one
@@ -78,6 +84,7 @@ private:
     std::atomic<bool> m_silent{false};
     std::atomic<int> m_silentConnections{0};
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_asked; // a request was recorded
     QHash<QByteArray, QByteArray> m_routes;
     QList<QByteArray> m_holds;
     QByteArray m_fallback;
@@ -166,6 +173,13 @@ inline QList<QByteArray> LoopbackServer::requests() const {
     return m_requests;
 }
 
+inline bool LoopbackServer::waitForRequest(const QByteArray& target, std::chrono::milliseconds bound) const {
+    std::unique_lock lock(m_mutex);
+    return m_asked.wait_for(lock, bound, [&] {
+        return std::any_of(m_requests.begin(), m_requests.end(), [&](const QByteArray& r) { return targetOf(r) == target; });
+    });
+}
+
 inline QByteArray LoopbackServer::lastRequest() const {
     std::lock_guard lock(m_mutex);
     return m_requests.isEmpty() ? QByteArray() : m_requests.last();
@@ -247,6 +261,7 @@ inline bool LoopbackServer::serve(int client) {
     {
         std::lock_guard lock(m_mutex);
         m_requests.append(request);
+        m_asked.notify_all();
         if (m_holds.contains(targetOf(request)))
             return false;
         answer = m_routes.value(targetOf(request), m_fallback);

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <numeric>
 #include <chrono>
 #include <thread>
@@ -550,23 +552,31 @@ TEST(TemplateServer, ConcurrentVisitsAreEachCountedOnceAndNoneAnsweredIsLostOnAK
         std::atomic<int> answered{0};
         std::atomic<qint64> highest{0};
         std::atomic<bool> failed{false};
+        std::mutex progressMutex;
+        std::condition_variable progress; // a visit was answered, or a client gave up
         std::vector<std::thread> clients;
         for (int c = 0; c < kClients; ++c) {
             clients.emplace_back([&] {
                 for (int i = 0; i < 5000 && !failed; ++i) { // until the server is gone
                     const qint64 total = visit(server.port(), "crash");
                     if (total < 0) {
+                        const std::lock_guard lock(progressMutex);
                         failed = true;
+                        progress.notify_all();
                         break;
                     }
-                    ++answered;
                     for (qint64 seen = highest; total > seen && !highest.compare_exchange_weak(seen, total);) {
                     }
+                    const std::lock_guard lock(progressMutex);
+                    ++answered;
+                    progress.notify_all();
                 }
             });
         }
-        while (answered < 200 && !failed) // visits under way
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::unique_lock lock(progressMutex); // visits under way
+            progress.wait(lock, [&] { return answered >= 200 || failed; });
+        }
         server.process().kill();
         server.process().waitForFinished(30000);
         for (std::thread& client : clients)

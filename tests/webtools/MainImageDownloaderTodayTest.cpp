@@ -445,14 +445,8 @@ TEST_F(TodaysPages, ACancelEndsTheDownloadAndLeavesNoPart) {
     j.cancel = cancel.get_token();
     // Cancelled as soon as the held picture has been asked for.
     std::thread seller([&] {
-        for (int i = 0; i < 20000; ++i) {
-            for (const QByteArray& request : server.requests())
-                if (LoopbackServer::targetOf(request) == "/p/m3.jpg") {
-                    cancel.request_stop();
-                    return;
-                }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (server.waitForRequest("/p/m3.jpg"))
+            cancel.request_stop();
     });
     net::NetServices patient{server.base()};
     const Outcome o = j.run(form(item(hosts.taobao), false, false), patient);

@@ -334,7 +334,6 @@ TEST_F(HotSpotWindow, GrowsWithTheWindow) {
     loadPicture(u"https://img.example.com/950.png"_qs);
     EXPECT_LT(window->minimumWidth(), window->maximumWidth());
     window->resize(1500, 900);
-    QTest::qWait(0);
     auto* scroll = box<QScrollArea>(u"图片滚动区");
     ASSERT_TRUE(waitFor([&] { return scroll->width() > 1000; }));
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0); // a 950 banner no longer scrolls sideways

@@ -248,9 +248,8 @@ TEST_F(PreviewPageTest, AsksNothingOfItsOwnAddressAndNeedsNoNameLookedUp) {
     RequestRecorder recorder;
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&recorder);
     ASSERT_NO_FATAL_FAILURE(show(u"<p>hello</p><img src=\"broken.png\"><img src=\"/also.png\">"_qs));
-    // What the page would ask has been asked by the time a script has run after its load.
-    js(*page, u"document.images.length"_qs);
-    QTest::qWait(200);
+    // What the page would ask has been asked once each of its pictures has come or failed.
+    ASSERT_TRUE(waitUntil([&] { return js(*page, u"Array.from(document.images).every(i => i.complete)"_qs).toBool(); }));
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr);
     for (const QUrl& url : recorder.requests())
         EXPECT_TRUE(url.host().isEmpty() || !QHostAddress(url.host()).isNull()) << url.toString().toStdString();
