@@ -2,8 +2,10 @@
 
 // The values the "both paths" test enters into every tool, shared with other tests that go over the tool
 // table with them (the live preview's).
+#include "common/LoopbackTemplates.h"
 #include "common/Pictures.h"
 #include "generators/widgets/MobileCouponLink.h"
+#include "platform/Paths.h"
 #include "vorlik/BuildConfig.h"
 
 #include <QByteArray>
@@ -378,5 +380,35 @@ inline const ToolRow* rowFor(QStringView tool) {
             return &r;
     return nullptr;
 }
+
+// Tools that write files write them in a folder of the test's, never on the machine's own desktop or in
+// the program's folder, for as long as this lives.
+class TestFolders {
+public:
+    TestFolders() {
+        platform::overrideDesktopDir(m_dir.filePath(u"desktop"_qs));
+        platform::overrideProgramDir(m_dir.path());
+    }
+    ~TestFolders() {
+        platform::overrideDesktopDir({});
+        platform::overrideProgramDir({});
+    }
+    TestFolders(const TestFolders&) = delete;
+    TestFolders& operator=(const TestFolders&) = delete;
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The services of a row's cases: the template server on loopback and the row's pages, in the test's folders.
+struct RowServices {
+    explicit RowServices(const ToolRow& row) {
+        for (const auto& [address, page] : row.pages)
+            services.pages.insert(address, page);
+    }
+    TestFolders folders;
+    LoopbackTemplates services;
+};
 
 } // namespace vorlik::testing

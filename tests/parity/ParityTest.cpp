@@ -175,23 +175,6 @@ protected:
     UnknownNames m_unknownNames;
 };
 
-// The services of a row's cases: the template server on loopback and the row's pages; tools that write
-// files write them in a folder of the test's, never on the machine's own desktop.
-struct RowServices {
-    explicit RowServices(const ToolRow& row) {
-        platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
-        platform::overrideProgramDir(folders.path());
-        for (const auto& [address, page] : row.pages)
-            services.pages.insert(address, page);
-    }
-    ~RowServices() {
-        platform::overrideDesktopDir({});
-        platform::overrideProgramDir({});
-    }
-    vorlik::testing::LoopbackTemplates services;
-    QTemporaryDir folders;
-};
-
 TEST_P(Parity, WindowAndCommandLineDeliverTheSameBytes) {
     const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
@@ -478,13 +461,7 @@ TEST(ParityBatch, RowsWithBackgroundWorkMatchSingleRuns) {
 // full-screen width: some of the snippets are full-screen code).
 TEST(ParityCheck, OurSnippetsHaveNoErrors) {
     vorlik::testing::LoopbackTemplates services;
-    QTemporaryDir folders;
-    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
-    platform::overrideProgramDir(folders.path());
-    const auto restore = qScopeGuard([] {
-        platform::overrideDesktopDir({});
-        platform::overrideProgramDir({});
-    });
+    const vorlik::testing::TestFolders folders;
     for (const ToolRow& row : rows()) {
         // Its code is for the marketplace's desktop listing tool, which uploads the local slice files
         // its addresses name and puts their web addresses in: it is never pasted as it stands.
@@ -593,13 +570,7 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
     restoreServices().pages.clear();
     for (const auto& [address, page] : row->pages)
         restoreServices().pages.insert(address, page);
-    QTemporaryDir folders;
-    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
-    platform::overrideProgramDir(folders.path());
-    const auto restoreDirs = qScopeGuard([] {
-        platform::overrideDesktopDir({});
-        platform::overrideProgramDir({});
-    });
+    const vorlik::testing::TestFolders folders;
     auto generate = [&](const QStringList& values, QByteArray* out) {
         QByteArray err;
         const int status = cli::run(QStringList{u"generate"_qs, caption} + values, restoreServices(),

@@ -70,16 +70,8 @@ TEST_P(PreviewOfEveryTool, ShowsWhatGenerateGivesAndTouchesNothing) {
     const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
     ASSERT_NE(row, nullptr) << "no values for " << tool.caption.toString().toStdString();
-    LoopbackTemplates services;
-    QTemporaryDir folders;
-    platform::overrideDesktopDir(folders.filePath(u"desktop"_qs));
-    platform::overrideProgramDir(folders.path());
-    const auto restore = qScopeGuard([] {
-        platform::overrideDesktopDir({});
-        platform::overrideProgramDir({});
-    });
-    for (const auto& [address, page] : row->pages)
-        services.pages.insert(address, page);
+    vorlik::testing::RowServices rowServices(*row);
+    LoopbackTemplates& services = rowServices.services;
 
     int checked = 0;
     for (const Case& c : row->cases) {
