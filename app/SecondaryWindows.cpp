@@ -20,7 +20,7 @@
 namespace vorlik::app {
 namespace {
 
-// Our windows that a tile of the table opens (by its row's caption) and the tray menu names.
+// The names the tray menu gives our windows (the tiles that open them say so in their rows).
 constexpr QStringView kHistory = u"代码历史";
 constexpr QStringView kLivePreview = u"实时预览";
 
@@ -87,10 +87,14 @@ std::function<void()> SecondaryWindows::opener(const tools::ToolEntry& entry) {
             if (ToolWindow* tool = m_launcher.open(entry))
                 m_lastTool = tool;
         };
-    if (entry.caption == kHistory)
+    switch (entry.opens) {
+    case tools::OwnWindow::History:
         return [this] { openHistory(); };
-    if (entry.caption == kLivePreview)
+    case tools::OwnWindow::LivePreview:
         return [this] { openLivePreview(); };
+    case tools::OwnWindow::None:
+        break;
+    }
     return {};
 }
 

@@ -110,7 +110,7 @@ const ToolEntry kTools[] = {
     {2, 2, 3, u"自动上下浮动代码按钮", u"自动上下浮动", u"自动上下浮动代码", false, WINDOW(effects::UpDownFloatWindow), kTemplate},
     {2, 2, 4, u"鼠滑切换视图按钮", u"鼠滑切换视图", u"鼠滑切换视图（180度/360度）", false, WINDOW(effects::MouseSlideViewWindow), kTemplate},
     // The live preview is no tool: the main window opens it (it has no form and copies nothing).
-    {2, 2, 5, u"更多正在开发中按钮", u"实时预览", u"", false, nullptr, nullptr, {}},
+    {2, 2, 5, u"更多正在开发中按钮", u"实时预览", u"", false, nullptr, nullptr, {}, OwnWindow::LivePreview},
     // page 3: advanced tools
     {3, 1, 1, u"修复图片地址按钮", u"修复图片地址", u"修复图片地址(自定义模块装修代码会过滤掉图片地址前缀http:)", false, WINDOW(webtools::ImageAddressFixerWindow), kLocal},
     {3, 1, 2, u"切片批量加链接按钮", u"切片批量加链接", u"切片批量添加链接", false, WINDOW(webtools::SliceLinksWindow), kLocal},
@@ -121,7 +121,7 @@ const ToolEntry kTools[] = {
     {3, 2, 2, u"消除切片空隙按钮", u"消除切片空隙", u"消除切片空隙", true, WINDOW(webtools::SliceGapRemoverWindow), kLocal},
     {3, 2, 3, u"一键上传详情切片按钮", u"一键上传详情切片", u"一键上传详情切片", false, WINDOW(webtools::SlicePathConverterWindow), kLocal},
     // Opens the snippet history, which is no tool: the main window wires this tile itself.
-    {3, 2, 4, u"更多正在开发中按钮1", u"代码历史", u"", false, nullptr, nullptr, {}},
+    {3, 2, 4, u"更多正在开发中按钮1", u"代码历史", u"", false, nullptr, nullptr, {}, OwnWindow::History},
     {3, 2, 5, u"长图切片按钮", u"长图切片", u"详情长图切片", false, WINDOW(slicer::SlicerWindow), kSlicer},
     // page 4: activity modules
     {4, 1, 1, u"双11双12模块生成按钮", u"双11双12模块", u"天猫淘宝活动模块生成器（带购物车按钮/双11双12必备）", false, WINDOW(widgets::ActivityModuleWindow), kLocal},

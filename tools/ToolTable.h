@@ -59,6 +59,9 @@ struct Facts {
     ReadBack readBack = nullptr;    // Restores::OwnImport
 };
 
+// A window of the program's own that a tile opens instead of a tool window.
+enum class OwnWindow { None, History, LivePreview };
+
 // One tile of the main window and the tool window it opens.
 struct ToolEntry {
     int page;                  // page of 高级选择夹1 (1 to 4)
@@ -70,6 +73,7 @@ struct ToolEntry {
     ToolFactory factory;       // nullptr for tiles that open nothing
     const QMetaObject* window; // the class of the window it opens
     Facts facts;               // every one set for a tile that opens a tool
+    OwnWindow opens = OwnWindow::None;
 };
 
 // Every tile of the main window, in page and grid order.
