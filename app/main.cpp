@@ -6,6 +6,7 @@
 #include "app/StartupSequence.h"
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
+#include "ui/AccessibleText.h"
 #include "ui/UiFont.h"
 #include "net/NetServices.h"
 #include "net/TemplateServer.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     early.waitForFonts();
     vorlik::useUiFont();
+    vorlik::useAccessibleTexts();
     // Lets a desktop match the windows to the installed entry (and its icon) on Wayland as well.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.vorlik.Assistant"));
     QApplication::setQuitOnLastWindowClosed(false); // the tray keeps the program alive while hidden

@@ -1,4 +1,5 @@
 // One application object for the whole test executable; tests run offscreen (CTest sets the platform).
+#include "ui/AccessibleText.h"
 #include "ui/UiFont.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     vorlik::useUiFont();
+    vorlik::useAccessibleTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
