@@ -3,10 +3,12 @@
 // medians of the rounds:
 //
 //   build/test/bench/bench_counter [--rounds 7] [--clients 16] [--requests 20000] [--keep-alive]
+//                                  [--server PROGRAM]
 //
 // Each client sends one request at a time, on a new connection for each (as a browser showing the shop
 // page would), or on one kept-alive connection with --keep-alive. The counter's data folder is in a
-// temporary folder on the same disk as the system's temporary files.
+// temporary folder on the same disk as the system's temporary files. --server runs another build of the
+// template server (an earlier one, to compare) in place of the one built beside this program.
 #include "common/LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -119,6 +121,10 @@ int main(int argc, char** argv) {
     const int clients = std::max(1, intOption(arguments, QStringLiteral("--clients"), 16));
     const int requests = std::max(1, intOption(arguments, QStringLiteral("--requests"), 20000));
     const bool keepAlive = arguments.contains(QStringLiteral("--keep-alive"));
+    const qsizetype programAt = arguments.indexOf(QStringLiteral("--server"));
+    const QString program = programAt >= 0 && programAt + 1 < arguments.size()
+                                ? arguments.at(programAt + 1)
+                                : QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM);
 
     QTemporaryDir root;
     // A static file as long as the counter's answer (GBK "累计访问：NNNNNN&#10;").
@@ -129,7 +135,7 @@ int main(int argc, char** argv) {
 
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QStringLiteral(VORLIK_TEMPLATE_SERVER_PROGRAM),
+    server.start(program,
                  {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
                   QStringLiteral("--root"), root.path()});
     if (!server.waitForStarted(10000) || !server.waitForReadyRead(10000)) {

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <limits>
+#include <vector>
 
 namespace vorlik::server {
 namespace {
@@ -21,6 +23,11 @@ const QString kCounterPrefix = QStringLiteral("count_");
 const QString kCounterSuffix = QStringLiteral(".txt");
 // Count files kept open at most; beyond, all are closed and opened again as visits come.
 constexpr std::size_t kMostOpenCounts = 64;
+// Groups being synced at once. The disk takes several syncs at a time (two side by side take about a
+// third longer than one alone, not twice as long), so a visit that arrives while one group is being
+// synced is written and synced at once rather than after it; beyond this many, visits gather in the
+// group that starts next.
+constexpr int kSyncsAtOnce = 2;
 
 // The stored text of a count: blanks around a decimal number of at most 19 digits. Anything else is
 // not ours to overwrite.
@@ -47,10 +54,7 @@ Site::Site(const QString& root, int maxCounters)
         m_root.clear();
 }
 
-Site::~Site() {
-    for (const auto& [name, open] : m_openCounts)
-        ::close(open.fd);
-}
+Site::~Site() = default;
 
 QString Site::dataFolder() const {
     return m_root + u'/' + QLatin1String(kDataFolder);
@@ -94,11 +98,25 @@ int Site::storedCounters() const {
                    .size());
 }
 
-// Visits waiting to be stored together, and what storing them came to.
+struct Site::CountFile {
+    CountFile(int descriptor, const struct stat& opened)
+        : fd(descriptor), device(static_cast<unsigned long long>(opened.st_dev)),
+          inode(static_cast<unsigned long long>(opened.st_ino)) {}
+    CountFile(const CountFile&) = delete;
+    CountFile& operator=(const CountFile&) = delete;
+    ~CountFile() { ::close(fd); }
+
+    const int fd;
+    const unsigned long long device, inode;
+};
+
+// Visits stored together, and what storing them came to.
 struct Site::Group {
     std::map<QString, qint64> visits; // per id
+    bool led = false;                 // its first visit stores it
+    // Set before `done`:
     std::map<QString, Stored> stored;
-    bool done = false;
+    std::atomic<int> done{0};
 };
 
 Site::Count Site::countVisit(const QString& id) {
@@ -110,108 +128,143 @@ Site::Count Site::countVisit(const QString& id) {
         m_open = std::make_shared<Group>();
     const std::shared_ptr<Group> group = m_open;
     const qint64 ordinal = ++group->visits[id]; // this visit's place among the group's visits of `id`
-    while (!group->done) {
-        if (!m_storing) {
-            // Every group before this one is stored: this visit stores its group.
-            m_storing = true;
-            m_open.reset();
-            lock.unlock();
-            for (const auto& [account, visits] : group->visits)
-                group->stored[account] = store(account, visits);
-            lock.lock();
-            group->done = true;
-            m_storing = false;
-            m_stored.notify_all();
-            break;
-        }
-        m_stored.wait(lock);
+    if (!group->led) {
+        // The group's first visit stores it, itself, as soon as fewer than kSyncsAtOnce groups are being
+        // synced: at once when the counter is quiet. The visits that arrive until then join the group.
+        group->led = true;
+        m_slotFree.wait(lock, [this] { return m_syncing < kSyncsAtOnce; });
+        m_open.reset();
+        ++m_syncing;
+        store(*group, lock);
+        lock.lock();
+        --m_syncing;
+        lock.unlock();
+        m_slotFree.notify_one(); // the one group that may wait, if any
+        group->done.store(1, std::memory_order_release);
+        group->done.notify_all();
+    } else {
+        lock.unlock();
+        group->done.wait(0, std::memory_order_acquire);
     }
-    const Stored& stored = group->stored[id];
+    const Stored& stored = group->stored.at(id);
     if (!stored.before)
         return {std::nullopt, stored.error};
     constexpr qint64 largest = std::numeric_limits<qint64>::max();
     return {*stored.before > largest - ordinal ? largest : *stored.before + ordinal, {}};
 }
 
-int Site::openCount(const QString& name) {
+void Site::store(Group& group, std::unique_lock<std::mutex>& counterLock) {
+    // Groups are written one after another, in the order they closed (so each reads what the one
+    // before wrote), and synced side by side.
+    std::vector<Written> written;
+    {
+        const std::lock_guard writing(m_writeMutex);
+        counterLock.unlock();
+        for (const auto& [id, visits] : group.visits)
+            written.push_back(write(id, visits));
+    }
+    // Each sync puts on disk what was written before it began: this group's counts, or the larger ones
+    // a later group wrote over them in the meantime.
+    for (Written& count : written) {
+        if (count.file && ::fdatasync(count.file->fd) != 0)
+            count.stored = {std::nullopt, CountError::Unstorable};
+        group.stored.emplace(count.id, count.stored);
+    }
+}
+
+std::shared_ptr<Site::CountFile> Site::openCount(const QString& name) {
     const QByteArray path = QFile::encodeName(name);
     struct stat now {};
     if (::lstat(path.constData(), &now) != 0 || !S_ISREG(now.st_mode))
-        return -1;
+        return nullptr;
     auto found = m_openCounts.find(name);
-    if (found != m_openCounts.end() && found->second.device == now.st_dev && found->second.inode == now.st_ino)
-        return found->second.fd;
-    // Replaced (or never opened): open what is there now.
-    if (found != m_openCounts.end()) {
-        ::close(found->second.fd);
+    if (found != m_openCounts.end() && found->second->device == static_cast<unsigned long long>(now.st_dev) &&
+        found->second->inode == static_cast<unsigned long long>(now.st_ino))
+        return found->second;
+    // Replaced (or never opened): open what is there now. A file still being synced stays open until
+    // its sync is done.
+    if (found != m_openCounts.end())
         m_openCounts.erase(found);
-    }
-    if (m_openCounts.size() >= kMostOpenCounts) {
-        for (const auto& [other, open] : m_openCounts)
-            ::close(open.fd);
+    if (m_openCounts.size() >= kMostOpenCounts)
         m_openCounts.clear();
-    }
     const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     struct stat opened {};
     if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         if (fd >= 0)
             ::close(fd);
-        return -1;
+        return nullptr;
     }
-    m_openCounts[name] = {fd, static_cast<unsigned long long>(opened.st_dev), static_cast<unsigned long long>(opened.st_ino)};
-    return fd;
+    auto file = std::make_shared<CountFile>(fd, opened);
+    m_openCounts[name] = file;
+    return file;
 }
 
-Site::Stored Site::store(const QString& id, qint64 visits) {
+Site::Written Site::write(const QString& id, qint64 visits) {
     constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    const auto failed = [&id](CountError error) { return Written{id, {std::nullopt, error}, nullptr}; };
     const QString folder = dataFolder();
     const QString name = folder + u'/' + kCounterPrefix + id + kCounterSuffix;
-    // A known account's count is rewritten in place: one write and one sync of the file's data, where
-    // replacing the file would also sync the folder's journal. The number only grows, so a write that
-    // did not happen leaves the previous number and one that did leaves the new one whole.
-    if (const int fd = openCount(name); fd >= 0) {
+    qint64 count = 0;
+    bool known = false;
+    if (const std::shared_ptr<CountFile> file = openCount(name)) {
         char text[65];
-        const ssize_t got = ::pread(fd, text, sizeof text, 0);
+        const ssize_t got = ::pread(file->fd, text, sizeof text, 0);
         if (got < 0)
-            return {std::nullopt, CountError::Unstorable};
+            return failed(CountError::Unstorable);
         const auto stored = parseCount(QByteArray(text, int(got)));
         if (!stored || got == sizeof text)
-            return {std::nullopt, CountError::Corrupt};
-        const qint64 count = *stored;
+            return failed(CountError::Corrupt);
+        count = *stored;
         const QByteArray next = QByteArray::number(count > largest - visits ? largest : count + visits) + '\n';
-        if (::pwrite(fd, next.constData(), size_t(next.size()), 0) != next.size() ||
-            (got > next.size() && ::ftruncate(fd, next.size()) != 0) || ::fdatasync(fd) != 0)
-            return {std::nullopt, CountError::Unstorable};
-        return {count, {}};
+        // A known account's count is rewritten in place, where its new text is as long as the old: one
+        // write and one sync of the file's data, where replacing the file would also sync the folder.
+        // The write then changes nothing but bytes of the file's first sector (the text is at most 20
+        // bytes, at offset 0), which the disk writes whole or not at all; neither the file's length nor
+        // anything else of it changes, so a kill or a power cut at any moment leaves the old number or
+        // the new one, never a mix of them, a shorter number or a length that does not match. A count
+        // that gains a digit (or a file that holds more than the number and a line end) is replaced
+        // whole instead, below.
+        if (next.size() == got) {
+            if (::pwrite(file->fd, next.constData(), size_t(next.size()), 0) != next.size())
+                return failed(CountError::Unstorable);
+            return {id, {count, {}}, file};
+        }
+        known = true;
+    } else {
+        // A new account, or a count file that is not a plain file.
+        if (!QDir().mkpath(folder))
+            return failed(CountError::Unstorable);
+        QFile current(name);
+        known = current.exists();
+        if (known) {
+            if (!current.open(QIODevice::ReadOnly))
+                return failed(CountError::Unstorable);
+            const auto stored = parseCount(current.read(64));
+            if (!stored || !current.atEnd())
+                return failed(CountError::Corrupt);
+            count = *stored;
+        } else {
+            if (m_counters < 0)
+                m_counters = storedCounters();
+            if (m_counters >= m_maxCounters)
+                return failed(CountError::Full);
+        }
     }
 
-    // A new account (or a count file that is not a plain file): the whole file is written anew.
-    if (!QDir().mkpath(folder))
-        return {std::nullopt, CountError::Unstorable};
-    qint64 count = 0;
-    QFile current(name);
-    const bool known = current.exists();
-    if (known) {
-        if (!current.open(QIODevice::ReadOnly))
-            return {std::nullopt, CountError::Unstorable};
-        const auto stored = parseCount(current.read(64));
-        if (!stored || !current.atEnd())
-            return {std::nullopt, CountError::Corrupt};
-        count = *stored;
-        current.close();
-    } else {
-        if (m_counters < 0)
-            m_counters = storedCounters();
-        if (m_counters >= m_maxCounters)
-            return {std::nullopt, CountError::Full};
-    }
+    // The whole file is written anew, then renamed into place; the folder's sync puts the rename on disk.
     const qint64 after = count > largest - visits ? largest : count + visits;
     QSaveFile next(name);
     if (!next.open(QIODevice::WriteOnly) || next.write(QByteArray::number(after) + '\n') < 0 || !next.commit())
-        return {std::nullopt, CountError::Unstorable};
+        return failed(CountError::Unstorable);
     if (!known)
         ++m_counters;
-    return {count, {}};
+    const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = directory >= 0 && ::fsync(directory) == 0;
+    if (directory >= 0)
+        ::close(directory);
+    if (!synced)
+        return failed(CountError::Unstorable);
+    return {id, {count, {}}, nullptr};
 }
 
 bool Site::counterStorable(QString* why) const {

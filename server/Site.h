@@ -60,30 +60,37 @@ public:
 
 private:
     struct Group;
+    struct CountFile;
     struct Stored {
         std::optional<qint64> before; // the count before the group's visits, once stored
         CountError error = CountError::Unstorable;
     };
+    // A group's visits of one account, written and waiting for its sync.
+    struct Written {
+        QString id;
+        Stored stored;
+        std::shared_ptr<CountFile> file; // to sync; none when already on disk or failed
+    };
     QString dataFolder() const;
     int storedCounters() const;
-    // Adds `visits` to the stored count of `id`; one group at a time.
-    Stored store(const QString& id, qint64 visits);
-    // The count file of an account, opened for writing it in place; -1 where it cannot be.
-    int openCount(const QString& name);
+    // Stores a group's visits: writes every account's new count, then syncs them. Called with
+    // `counterLock` held; returns with it released.
+    void store(Group& group, std::unique_lock<std::mutex>& counterLock);
+    // Writes the count of `id` with `visits` more; under m_writeMutex.
+    Written write(const QString& id, qint64 visits);
+    // The count file of an account, opened for writing it in place; none where it cannot be.
+    std::shared_ptr<CountFile> openCount(const QString& name);
 
     QString m_root; // canonical
     int m_maxCounters;
     std::mutex m_counterMutex;
-    std::condition_variable m_stored;
-    std::shared_ptr<Group> m_open; // the group visits join
-    bool m_storing = false;        // a group is being stored
-    // By the storing group only:
+    std::condition_variable m_slotFree;  // a group's sync has ended: the waiting group may start
+    std::shared_ptr<Group> m_open;       // the group visits join
+    int m_syncing = 0;                   // groups written and being synced
+    // Writing the counts, one group at a time (taken while holding m_counterMutex):
+    std::mutex m_writeMutex;
     int m_counters = -1; // files in the data folder, counted at the first visit
-    struct OpenCount {
-        int fd = -1;
-        unsigned long long device = 0, inode = 0;
-    };
-    std::map<QString, OpenCount> m_openCounts; // count files kept open, by name
+    std::map<QString, std::shared_ptr<CountFile>> m_openCounts; // count files kept open, by name
 };
 
 } // namespace vorlik::server

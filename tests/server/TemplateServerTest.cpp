@@ -272,6 +272,8 @@ TEST(TemplateServer, StoredCountsThatAreNotNumbersAreLeftAloneAndTheLargestStays
         {"minus", "-5\n", "HTTP/1.1 500", "-5\n"},
         {"mixed", "12abc", "HTTP/1.1 500", "12abc"},
         {"blank", "  \n", "HTTP/1.1 200", "1\n"},
+        {"nine", "9\n", "HTTP/1.1 200", "10\n"},  // a digit more: the file is replaced whole
+        {"bare", "41", "HTTP/1.1 200", "42\n"},  // written by hand, without its line end
     };
     for (const Case& c : cases)
         writeFile(data + QStringLiteral("count_%1.txt").arg(QLatin1String(c.id)), c.stored);
@@ -283,6 +285,10 @@ TEST(TemplateServer, StoredCountsThatAreNotNumbersAreLeftAloneAndTheLargestStays
         EXPECT_EQ(readFile(data + QStringLiteral("count_%1.txt").arg(QLatin1String(c.id))), c.after) << c.id;
     }
     EXPECT_TRUE(server.raw("/count2/count.asp?id=top").contains(vorlik::gbk::encode(u"累计访问：9223372036854775807")));
+    // A count damaged while the server runs (its file is open by now) is found all the same.
+    writeFile(data + QStringLiteral("count_big.txt"), "1O\n");
+    EXPECT_TRUE(server.raw("/count2/count.asp?id=big").startsWith("HTTP/1.1 500"));
+    EXPECT_EQ(readFile(data + QStringLiteral("count_big.txt")), "1O\n");
 }
 
 TEST(TemplateServer, NewCounterAccountsStopAtTheCap) {
