@@ -141,7 +141,12 @@ void SecondaryWindows::openHistory() {
                 done(restored, error);
             });
         };
-        m_historyWindow = new history::HistoryWindow(m_history->path(), openTool, restore);
+        // Only what makes the snippet again is entered: the tool's main action tells, off this thread.
+        auto check = [this](const history::Restored& restored, const QString& snippet,
+                            std::function<void(const history::Restored&)> then) {
+            m_learner->check(restored, snippet, std::move(then));
+        };
+        m_historyWindow = new history::HistoryWindow(m_history->path(), openTool, restore, check);
         m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_historyWindow->setWindowIcon(programIcon());
         m_historyWindow->show();

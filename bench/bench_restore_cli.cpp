@@ -42,7 +42,7 @@ struct Setup {
     QTemporaryDir data; // the per-user data folder: the history and what restore learnt
     QString snippetFile = data.filePath(QStringLiteral("snippet.html"));
     QStringList generateArgs;
-    QString learnt() const { return data.filePath(QStringLiteral("Vorlik装修助手/restore-patterns.json")); }
+    QString learnt() const { return data.filePath(QStringLiteral("Vorlik装修助手/restore-patterns.bin")); }
 };
 
 bool runCli(const Setup& s, const QStringList& args, QByteArray* out = nullptr) {

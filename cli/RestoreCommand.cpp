@@ -45,17 +45,23 @@ int restore(Invocation& inv) {
         return status;
     if (snippet.isEmpty())
         return o.usage(path == kStandardInput ? u"standard input was empty"_qs : path + u" was empty"_qs);
-    const history::Restorer restorer = history::restorerForTools(inv.services, nullptr, history::learntPatternsFile());
-    std::optional<history::Restored> r = restorer.restore(snippet, &error);
+    // A value edited in one of two places: the history knows which reading is the edit.
+    auto settle = [](history::Restored& r) {
+        if (r.ties.isEmpty())
+            return;
+        history::Store store(history::Store::defaultPath());
+        history::resolveTies(r, store);
+    };
+    std::optional<history::Restored> r =
+        history::restoreSnippet(inv.services, snippet, &error, history::learntPatternsFile(), settle);
     if (!r)
         return o.refuse(error);
-    // A value edited in one of two places: the history knows which reading is the edit.
-    history::Store store(history::Store::defaultPath());
-    history::resolveTies(*r, store);
     for (const QString& note : r->notes)
         o.err(note);
     if (!r->retype.isEmpty())
         o.err(history::retypeNote(r->retype));
+    if (!r->unreproduced.isEmpty())
+        o.err(history::unreproducedNote(r->unreproduced));
     if (inv.has(u"--json"_qs)) {
         o.outJson(QJsonObject{{u"tool"_qs, r->tool}, {u"button"_qs, r->button}, {u"values"_qs, valuesJson(r->values)}});
         return kOk;

@@ -101,9 +101,9 @@ QStringList enterValues(ToolWindow& window, const QList<Value>& values) {
     return problems;
 }
 
-HistoryWindow::HistoryWindow(const QString& path, OpenTool openTool, Restore restore, QWidget* parent)
+HistoryWindow::HistoryWindow(const QString& path, OpenTool openTool, Restore restore, Check check, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::HistoryWindow>()), m_store(path), m_openTool(std::move(openTool)),
-      m_restore(std::move(restore)) {
+      m_restore(std::move(restore)), m_check(std::move(check)) {
     ui->setupUi(this);
     setFixedSize(size());
     m_model = new HistoryModel(this);
@@ -244,30 +244,42 @@ void HistoryWindow::restorePasted() {
     button->setEnabled(false);
     button->setText(QStringLiteral("正在读取模板…"));
     QPointer<HistoryWindow> self(this);
-    m_restore(snippet, [self](std::optional<history::Restored> restored, const QString& error) {
+    m_restore(snippet, [self, snippet](std::optional<history::Restored> restored, const QString& error) {
         if (!self)
             return;
-        if (restored)
-            resolveTies(*restored, self->m_store);
-        self->ui->还原按钮->setEnabled(true);
-        self->ui->还原按钮->setText(QStringLiteral("还原到工具"));
         if (!restored) {
+            self->ui->还原按钮->setEnabled(true);
+            self->ui->还原按钮->setText(QStringLiteral("还原到工具"));
             platform::showMessage(self, Message{error, QStringLiteral("信息："), MessageIcon::Warning});
             return;
         }
-        ToolWindow* window = self->m_openTool ? self->m_openTool(restored->tool) : nullptr;
-        if (!window)
-            return;
-        const QStringList problems = enterValues(*window, restored->values);
-        if (!problems.isEmpty())
-            platform::showMessage(window, Message{QStringLiteral("有些内容没能填回：\n") + problems.join(u'\n'),
-                                                  QStringLiteral("信息："), MessageIcon::Warning});
-        QStringList notes = restored->notes;
-        if (!restored->retype.isEmpty())
-            notes.append(retypeNote(restored->retype));
-        if (!notes.isEmpty())
-            platform::showMessage(window, Message{notes.join(u'\n'), QStringLiteral("信息："), MessageIcon::Information});
+        resolveTies(*restored, self->m_store);
+        if (!self->m_check)
+            return self->enterRestored(*restored);
+        self->m_check(*restored, snippet, [self](const history::Restored& checked) {
+            if (self)
+                self->enterRestored(checked);
+        });
     });
+}
+
+void HistoryWindow::enterRestored(const history::Restored& restored) {
+    ui->还原按钮->setEnabled(true);
+    ui->还原按钮->setText(QStringLiteral("还原到工具"));
+    ToolWindow* window = m_openTool ? m_openTool(restored.tool) : nullptr;
+    if (!window)
+        return;
+    const QStringList problems = enterValues(*window, restored.values);
+    if (!problems.isEmpty())
+        platform::showMessage(window, Message{QStringLiteral("有些内容没能填回：\n") + problems.join(u'\n'),
+                                              QStringLiteral("信息："), MessageIcon::Warning});
+    QStringList notes = restored.notes;
+    if (!restored.retype.isEmpty())
+        notes.append(retypeNote(restored.retype));
+    if (!restored.unreproduced.isEmpty())
+        notes.append(unreproducedNote(restored.unreproduced));
+    if (!notes.isEmpty())
+        platform::showMessage(window, Message{notes.join(u'\n'), QStringLiteral("信息："), MessageIcon::Information});
 }
 
 void HistoryWindow::sayProblem() {

@@ -45,7 +45,13 @@ public:
     // learnt (the first time, that takes a moment).
     using Restore = std::function<void(const QString& snippet, Restored done)>;
 
-    explicit HistoryWindow(const QString& path, OpenTool openTool, Restore restore, QWidget* parent = nullptr);
+    // Whether what was read makes the snippet again: calls `then` on this thread with what was read, the
+    // boxes whose values do not give the snippet back emptied (Restored::unreproduced).
+    using Check = std::function<void(const history::Restored& restored, const QString& snippet,
+                                     std::function<void(const history::Restored& checked)> then)>;
+
+    explicit HistoryWindow(const QString& path, OpenTool openTool, Restore restore, Check check = {},
+                           QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     Ui::HistoryWindow& form() const { return *ui; }
@@ -68,6 +74,7 @@ private:
     void deleteSelected();
     void clearAll();
     void restorePasted();
+    void enterRestored(const history::Restored& restored);
     void fillToolFilter();
     void sayProblem();
 
@@ -75,6 +82,7 @@ private:
     Store m_store;
     OpenTool m_openTool;
     Restore m_restore;
+    Check m_check;
     HistoryModel* m_model = nullptr;
     QString m_lastProblem;
 };

@@ -4,7 +4,8 @@
 #include "framework/Text.h"
 
 #include <QHash>
-#include <QJsonArray>
+#include <QDataStream>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QSet>
 #include <QStringDecoder>
@@ -489,6 +490,24 @@ bool fitsPlace(const QString& value, const Pattern::Place& place) {
 
 } // namespace
 
+namespace {
+
+// A literal piece's text as snippets hold it: LF line breaks; the blank space the template ends with may be
+// lost or doubled on the way (the expression's `\s*\z` takes it).
+void chopTrailingSpace(QString& text) {
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+}
+
+QString literalText(const QList<Piece>& pieces, qsizetype i) {
+    QString text = lf(pieces[i].text);
+    if (i == pieces.size() - 1)
+        chopTrailingSpace(text);
+    return text;
+}
+
+} // namespace
+
 bool Pattern::compile(bool check) {
     QString source = QStringLiteral("\\A");
     m_captures.clear();
@@ -502,11 +521,7 @@ bool Pattern::compile(bool check) {
         const Piece& p = pieces[i];
         switch (p.kind) {
         case Kind::Literal: {
-            QString text = lf(p.text);
-            // The blank space the template ends with may be lost or doubled on the way: `\s*\z` takes it.
-            if (i == pieces.size() - 1)
-                while (!text.isEmpty() && text.back().isSpace())
-                    text.chop(1);
+            const QString text = literalText(pieces, i);
             if (i == 0)
                 m_prefix = text;
             m_literals.append(text);
@@ -567,7 +582,8 @@ QList<Pattern::Capture> Pattern::captures(const QString& snippet) const {
     if (m.hasMatch())
         for (qsizetype i = 0; i < m_captures.size(); ++i)
             found.append({m_captures[i], m.capturedStart(int(i) + 1), m.capturedLength(int(i) + 1),
-                          m_isNumber[i] ? QString() : m_hows[i], m_isNumber[i] && !m_hows[i].isEmpty()});
+                          m_isNumber[i] ? QString() : m_hows[i], m_isNumber[i] && !m_hows[i].isEmpty(),
+                          m_isNumber[i] ? m_hows[i] : QString()});
     return found;
 }
 
@@ -668,86 +684,188 @@ void Restorer::addReader(const QString& tool, const QString& button, SnippetRead
 
 namespace {
 
-constexpr int kCacheFormat = 3;
+// The file starts with this line, then the format's number and the key (compact JSON); then the tools that
+// cannot be restored, the marks, every text the patterns hold once (a tool's choices share most of their
+// templates' text), and the patterns, each a list of numbers into those texts.
+constexpr char kCacheMagic[] = "VORLIK RESTORE PATTERNS\n";
+constexpr quint32 kCacheFormat = 4;
+constexpr auto kStreamVersion = QDataStream::Qt_6_4;
 
-QJsonArray valuesToJson(const QList<Value>& values) {
-    QJsonArray array;
-    for (const Value& v : values)
-        array.append(QJsonArray{v.name, v.kind, v.value});
-    return array;
-}
-
-QList<Value> valuesFromJson(const QJsonArray& array) {
-    QList<Value> values;
-    for (const QJsonValue& v : array) {
-        const QJsonArray a = v.toArray();
-        values.append({a.at(0).toString(), a.at(1).toString(), a.at(2).toString()});
+class TextTable {
+public:
+    quint32 id(const QString& text) {
+        const auto it = m_ids.constFind(text);
+        if (it != m_ids.cend())
+            return *it;
+        m_texts.append(text);
+        return m_ids.insert(text, quint32(m_texts.size() - 1)).value();
     }
-    return values;
-}
+    const QStringList& texts() const { return m_texts; }
+
+private:
+    QHash<QString, quint32> m_ids;
+    QStringList m_texts;
+};
+
+// Reads what Restorer::save wrote after the table: numbers, each bounded by what it may be.
+class PatternReader {
+public:
+    PatternReader(QDataStream& in, const QStringList& table, const QStringList& lfTable, qint64 size)
+        : m_in(in), m_table(table), m_lfTable(lfTable), m_size(size) {}
+    bool ok() const { return m_ok && m_in.status() == QDataStream::Ok; }
+    quint32 count() {
+        quint32 n = 0;
+        m_in >> n;
+        m_ok = m_ok && qint64(n) <= m_size;
+        return m_ok ? n : 0;
+    }
+    quint32 id() {
+        quint32 n = 0;
+        m_in >> n;
+        m_ok = m_ok && n < quint32(m_table.size());
+        return m_ok ? n : 0;
+    }
+    QString text() { return m_table.value(id()); }
+    QStringList texts() {
+        QStringList list;
+        for (quint32 i = 0, n = count(); i < n && ok(); ++i)
+            list.append(text());
+        return list;
+    }
+    QList<Value> values() {
+        QList<Value> list;
+        for (quint32 i = 0, n = count(); i < n && ok(); ++i) {
+            Value v;
+            v.name = text();
+            v.kind = text();
+            v.value = text();
+            list.append(std::move(v));
+        }
+        return list;
+    }
+    // A pattern's pieces, and its literals as snippets hold them (see literalText).
+    bool pieces(Pattern& p, QStringList* literals) {
+        const quint32 n = count();
+        for (quint32 i = 0; i < n && ok(); ++i) {
+            quint8 kind = 0;
+            m_in >> kind;
+            const quint32 text = id(), how = id();
+            if (!ok() || kind > quint8(Kind::Word))
+                return false;
+            p.pieces.append({Kind(kind), m_table[text], m_table[how]});
+            if (Kind(kind) == Kind::Literal) {
+                QString snippetText = m_lfTable[text];
+                if (i == n - 1)
+                    chopTrailingSpace(snippetText);
+                literals->append(snippetText);
+            }
+        }
+        return ok();
+    }
+
+private:
+    QDataStream& m_in;
+    const QStringList &m_table, &m_lfTable;
+    qint64 m_size;
+    bool m_ok = true;
+};
 
 } // namespace
 
 QByteArray Restorer::save(const QJsonObject& key) const {
-    QJsonArray patterns;
+    TextTable table;
+    QByteArray body;
+    QDataStream patterns(&body, QIODevice::WriteOnly);
+    patterns.setVersion(kStreamVersion);
+    auto texts = [&](const QStringList& list) {
+        patterns << quint32(list.size());
+        for (const QString& t : list)
+            patterns << table.id(t);
+    };
+    patterns << quint32(m_patterns.size());
     for (const Pattern& p : m_patterns) {
-        QJsonArray pieces;
+        patterns << table.id(p.tool) << table.id(p.button) << quint32(p.choices.size());
+        for (const Value& v : p.choices)
+            patterns << table.id(v.name) << table.id(v.kind) << table.id(v.value);
+        texts(p.retype);
+        texts(p.texts);
+        patterns << quint32(p.pieces.size());
         for (const Piece& piece : p.pieces)
-            pieces.append(QJsonArray{int(piece.kind), piece.text, piece.how});
-        patterns.append(QJsonObject{{u"tool"_qs, p.tool},
-                                    {u"button"_qs, p.button},
-                                    {u"choices"_qs, valuesToJson(p.choices)},
-                                    {u"retype"_qs, QJsonArray::fromStringList(p.retype)},
-                                    {u"pieces"_qs, pieces}});
+            patterns << quint8(piece.kind) << table.id(piece.text) << table.id(piece.how);
     }
-    QJsonArray refused;
+
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(kStreamVersion);
+    out.writeRawData(kCacheMagic, sizeof kCacheMagic - 1);
+    out << kCacheFormat << QJsonDocument(key).toJson(QJsonDocument::Compact);
+    out << quint32(notRestorable.size());
     for (const auto& [tool, why] : notRestorable)
-        refused.append(QJsonArray{tool, why});
-    QJsonObject marked;
+        out << tool << why;
+    out << quint32(marks.size());
     for (auto it = marks.begin(); it != marks.end(); ++it)
-        marked.insert(it.key(), it.value());
-    const QJsonObject file{{u"format"_qs, kCacheFormat},
-                           {u"key"_qs, key},
-                           {u"patterns"_qs, patterns},
-                           {u"notRestorable"_qs, refused},
-                           {u"marks"_qs, marked}};
-    return QJsonDocument(file).toJson(QJsonDocument::Compact);
+        out << it.key() << it.value();
+    out << table.texts();
+    out.writeRawData(body.constData(), int(body.size()));
+    return bytes;
 }
 
-std::optional<Restorer> Restorer::load(const QByteArray& bytes, const std::function<bool(const QJsonObject&)>& keyHolds) {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+std::optional<Restorer> Restorer::load(const QByteArray& bytes, const std::function<bool(const QJsonObject&)>& keyHolds,
+                                       const SnippetCandidates* only) {
+    if (!bytes.startsWith(kCacheMagic))
         return std::nullopt;
-    const QJsonObject file = doc.object();
-    if (file.value(u"format"_qs).toInt() != kCacheFormat || !file.value(u"patterns"_qs).isArray() ||
-        !keyHolds(file.value(u"key"_qs).toObject()))
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    in.skipRawData(sizeof kCacheMagic - 1);
+    quint32 format = 0;
+    QByteArray keyText;
+    in >> format;
+    if (in.status() != QDataStream::Ok || format != kCacheFormat)
+        return std::nullopt;
+    in >> keyText;
+    const QJsonDocument key = QJsonDocument::fromJson(keyText);
+    if (in.status() != QDataStream::Ok || !key.isObject() || !keyHolds(key.object()))
         return std::nullopt;
     Restorer r;
-    for (const QJsonValue& item : file.value(u"patterns"_qs).toArray()) {
-        const QJsonObject o = item.toObject();
+    QStringList none;
+    PatternReader counts(in, none, none, bytes.size());
+    for (quint32 i = 0, n = counts.count(); i < n && counts.ok(); ++i) {
+        QString tool, why;
+        in >> tool >> why;
+        r.notRestorable.append({tool, why});
+    }
+    for (quint32 i = 0, n = counts.count(); i < n && counts.ok(); ++i) {
+        QString mark, tool;
+        in >> mark >> tool;
+        r.marks.insert(mark, tool);
+    }
+    QStringList table;
+    in >> table;
+    if (!counts.ok() || in.status() != QDataStream::Ok)
+        return std::nullopt;
+    QStringList lfTable;
+    for (const QString& text : std::as_const(table))
+        lfTable.append(lf(text));
+    PatternReader read(in, table, lfTable, bytes.size());
+    for (quint32 i = 0, n = read.count(); i < n && read.ok(); ++i) {
         Pattern p;
-        p.tool = o.value(u"tool"_qs).toString();
-        p.button = o.value(u"button"_qs).toString();
-        p.choices = valuesFromJson(o.value(u"choices"_qs).toArray());
-        for (const QJsonValue& name : o.value(u"retype"_qs).toArray())
-            p.retype.append(name.toString());
-        for (const QJsonValue& piece : o.value(u"pieces"_qs).toArray()) {
-            const QJsonArray a = piece.toArray();
-            const int kind = a.at(0).toInt(-1);
-            if (a.size() != 3 || kind < int(Kind::Literal) || kind > int(Kind::Word))
-                return std::nullopt;
-            p.pieces.append({Kind(kind), a.at(1).toString(), a.at(2).toString()});
-        }
-        if (p.tool.isEmpty() || p.pieces.isEmpty() || !p.compile(false))
+        p.tool = read.text();
+        p.button = read.text();
+        p.choices = read.values();
+        p.retype = read.texts();
+        p.texts = read.texts();
+        QStringList literals;
+        if (!read.pieces(p, &literals) || p.tool.isEmpty() || p.pieces.isEmpty())
+            return std::nullopt;
+        // Only what may match the one snippet: its start, then the template's text in its order.
+        if (only && !((p.pieces.first().kind != Kind::Literal || only->starts(literals.first())) && only->holds(literals)))
+            continue;
+        if (!p.compile(false))
             return std::nullopt;
         r.add(std::move(p));
     }
-    for (const QJsonValue& item : file.value(u"notRestorable"_qs).toArray())
-        r.notRestorable.append({item.toArray().at(0).toString(), item.toArray().at(1).toString()});
-    const QJsonObject marked = file.value(u"marks"_qs).toObject();
-    for (auto it = marked.begin(); it != marked.end(); ++it)
-        r.marks.insert(it.key(), it.value().toString());
+    if (!read.ok() || !in.atEnd())
+        return std::nullopt;
     return r;
 }
 
@@ -797,21 +915,26 @@ std::optional<Restored> Restorer::restore(const QString& snippet, QString* error
     QStringList readings{text};
     if (start > 0)
         readings.append(text.mid(start));
+    // The most specific pattern that matches (the first of those as specific): tried from the most specific
+    // down, the first match is the one, and the others' expressions are never compiled.
+    QList<std::pair<int, const Pattern*>> bySpecificity;
+    for (const Pattern& p : m_patterns)
+        bySpecificity.append({p.literalLength(), &p});
+    std::stable_sort(bySpecificity.begin(), bySpecificity.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     const Pattern* best = nullptr;
     std::optional<Restored> found;
-    for (const Pattern& p : m_patterns) {
-        if (best && p.literalLength() <= best->literalLength())
-            continue;
-        std::optional<Restored> r;
-        for (qsizetype i = 0; !r && i < readings.size(); ++i)
-            r = p.match(readings[i]);
-        if (r) {
-            best = &p;
-            found = std::move(r);
+    for (const auto& [length, p] : bySpecificity) {
+        for (qsizetype i = 0; !found && i < readings.size(); ++i)
+            found = p->match(readings[i]);
+        if (found) {
+            best = p;
+            break;
         }
     }
-    if (found)
+    if (found) {
+        found->pattern = std::make_shared<const Pattern>(*best);
         return found;
+    }
     // A tool's own reader, for a snippet that holds no other tool's.
     if (firstStart(m_patterns, text, 0).at < 0)
         for (const Reader& reader : m_readers)
@@ -868,6 +991,104 @@ std::optional<Restored> Restorer::restore(const QString& snippet, QString* error
     if (!m_incomplete.isEmpty())
         *error += u'\n' + m_incomplete;
     return std::nullopt;
+}
+
+namespace {
+
+// Without the blank space a paste gains or loses at its start.
+QString withoutLeadingSpace(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    return text.mid(start);
+}
+
+// A snippet as the editor keeps it: LF line breaks, no blank space around it.
+QString normalised(const QString& snippet) {
+    return lf(snippet).trimmed();
+}
+
+} // namespace
+
+SnippetCandidates::SnippetCandidates(const QString& snippet)
+    : m_text(lf(snippet)), m_trimmed(withoutLeadingSpace(m_text)) {}
+
+bool SnippetCandidates::starts(const QString& prefix) const {
+    return m_text.startsWith(prefix) || m_trimmed.startsWith(prefix);
+}
+
+bool SnippetCandidates::holds(const QStringList& literals) const {
+    for (const QString* text : {&m_text, &m_trimmed}) {
+        qsizetype from = 0;
+        for (const QString& literal : literals) {
+            from = text->indexOf(literal, from);
+            if (from < 0)
+                break;
+            from += literal.size();
+        }
+        if (from >= 0)
+            return true;
+    }
+    return false;
+}
+
+QStringList unreproduced(const Restored& restored, const QString& snippet, const QString& regenerated) {
+    if (normalised(snippet) == normalised(regenerated))
+        return {};
+    QStringList read; // the boxes whose text was read from the snippet, in their order
+    for (const Value& v : restored.values)
+        if (v.kind == u"text")
+            read.append(v.name);
+    if (!restored.pattern)
+        return read;
+    const Pattern& p = *restored.pattern;
+    auto capturesOf = [&p](const QString& text, QString* matched) {
+        for (const QString& reading : {lf(text), withoutLeadingSpace(lf(text))})
+            if (p.match(reading)) {
+                *matched = reading;
+                return p.captures(reading);
+            }
+        return QList<Pattern::Capture>();
+    };
+    QString was, now;
+    const QList<Pattern::Capture> before = capturesOf(snippet, &was), after = capturesOf(regenerated, &now);
+    if (was.isEmpty() || now.isEmpty() || before.size() != after.size())
+        return read; // another text than the pattern's: nothing read can be trusted
+    auto same = [&](qsizetype i) {
+        return QStringView(was).mid(before[i].at, before[i].length) == QStringView(now).mid(after[i].at, after[i].length);
+    };
+    // A box holds when one of its own places reads as in the snippet; a number worked out from two boxes
+    // that does not names whichever of the two has no own place that holds (both, when both have).
+    QSet<QString> holds, placed;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (!before[i].derived) {
+            placed.insert(before[i].control);
+            if (same(i))
+                holds.insert(before[i].control);
+        }
+    QSet<QString> wrong;
+    for (const QString& box : std::as_const(placed))
+        if (!holds.contains(box))
+            wrong.insert(box);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!before[i].derived || same(i))
+            continue;
+        const QString boxes[] = {before[i].control, before[i].less};
+        const bool eitherOpen = !holds.contains(boxes[0]) || !holds.contains(boxes[1]);
+        for (const QString& box : boxes)
+            if (!eitherOpen || !holds.contains(box))
+                wrong.insert(box);
+    }
+    QStringList named;
+    for (const QString& box : read)
+        if (wrong.contains(box))
+            named.append(box);
+    return named;
+}
+
+QString unreproducedNote(const QStringList& boxes) {
+    return QStringLiteral("这些内容按代码里的写法填回后，生成的代码和原来的不一样（可能在店铺里手工改过），已留空，请重新填写：") +
+           boxes.join(u"、"_qs);
 }
 
 void resolveTies(Restored& restored, Store& store) {
@@ -1026,6 +1247,8 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* m
     for (const QList<Value>& choices : variants(probe.initial))
         runs.append({choices, {}});
     for (qsizetype r = 0; r < runs.size(); ++r) {
+        if (probe.asked)
+            probe.asked(); // what the runs of this choice ask for, from here
         const QList<Value> choices = runs[r].choices;
         const bool tmallShop = !runs[r].modes.isEmpty();
         FormState base = probe.initial;
@@ -1122,6 +1345,8 @@ QList<Pattern> probeTool(const ToolProbe& probe, QString* whyNot, QStringList* m
         p.tool = probe.tool;
         p.button = probe.button;
         p.choices = choices;
+        if (probe.asked)
+            p.texts = probe.asked();
         qsizetype fromA = 0, fromB = 0;
         for (qsizetype i = 0; i <= pa.size(); ++i) {
             const qsizetype endA = i < pa.size() ? pa[i].at : a.size();

@@ -11,9 +11,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vorlik::history {
+
+struct Pattern;
+class SnippetCandidates;
 
 // A snippet read back: the tool that made it, the button that made it, and the values to enter.
 struct Restored {
@@ -27,6 +31,11 @@ struct Restored {
     QStringList notes;
     // Boxes the snippet does not give back (the address of a page the tool read an id from): typed again.
     QStringList retype;
+    // Boxes whose reading, entered, does not make the snippet again (a value edited by hand into a form the
+    // tool never writes): empty in `values`, to be typed again. Set by checking (checkRestored), not by reading.
+    QStringList unreproduced;
+    // The pattern it was read with; none for a tool's own reader.
+    std::shared_ptr<const Pattern> pattern;
 };
 
 // Where an edited value shows in two places and only one was edited, the one the history does not hold for
@@ -42,6 +51,7 @@ struct Pattern {
     QString button;
     QList<Value> choices; // the check boxes, radio buttons and combo boxes that chose this template
     QStringList retype;   // boxes whose value the snippet does not hold (what a page said stands there)
+    QStringList texts;    // the template server's texts the tool read for it, by path
     struct Piece {
         enum class Kind { Literal, Value, Number, Computed, Word } kind = Kind::Literal;
         QString text; // the literal text, or the control a value goes to
@@ -65,6 +75,7 @@ struct Pattern {
         qsizetype at, length;
         QString how;  // how the tool wrote it (see Piece)
         bool derived; // a number worked out from two boxes, not the box's value itself
+        QString less = {}; // derived: the box whose value was taken away from `control`'s
     };
     QList<Capture> captures(const QString& snippet) const;
     // Where one snippet of this pattern that starts at `from` ends, or -1 when none starts there.
@@ -113,9 +124,12 @@ public:
     QHash<QString, QString> marks;
 
     // The patterns as kept on disk under `key` (what they were learnt from), and back: nothing when the
-    // text is no such file or was kept under another key.
+    // bytes are no such file or were kept under another key. With `only`, just the patterns that may match
+    // its snippet are made (the others are passed over unread or unprepared): enough to restore that
+    // snippet when one matches, not to say why none does.
     QByteArray save(const QJsonObject& key) const;
-    static std::optional<Restorer> load(const QByteArray& bytes, const std::function<bool(const QJsonObject& key)>& keyHolds);
+    static std::optional<Restorer> load(const QByteArray& bytes, const std::function<bool(const QJsonObject& key)>& keyHolds,
+                                        const SnippetCandidates* only = nullptr);
     std::optional<Restored> restore(const QString& snippet, QString* error) const;
     // Set when some templates could not be had while learning: said with a snippet that matches nothing.
     void setIncomplete(const QString& why) { m_incomplete = why; }
@@ -131,6 +145,28 @@ private:
     QString m_incomplete;
 };
 
+// The patterns that may match a snippet, by what is cheap to tell: the text its snippets start with, then
+// every piece of the template's text in its order (what Pattern::match looks for before its expression).
+class SnippetCandidates {
+public:
+    explicit SnippetCandidates(const QString& snippet);
+    bool starts(const QString& prefix) const;
+    // `literals`: the template's text between the captures, in order, as the snippets hold it.
+    bool holds(const QStringList& literals) const;
+
+private:
+    QString m_text, m_trimmed;
+};
+
+// The boxes of `restored` whose values do not give `snippet` back, by what the tool made with them entered
+// (`regenerated`): each place where a box's value went in must read as it does in the snippet (one place
+// is enough for a value that shows in several and was edited in one: the reading restore chose). Where
+// the tool made another text than the pattern's, every box read from the snippet is named.
+QStringList unreproduced(const Restored& restored, const QString& snippet, const QString& regenerated);
+
+// What the seller is told of the boxes left empty because their reading did not make the snippet again.
+QString unreproducedNote(const QStringList& boxes);
+
 // What a pattern is made from: a tool's main action run on its own form with marker values.
 struct ToolProbe {
     QString tool;
@@ -138,6 +174,8 @@ struct ToolProbe {
     FormState initial;             // the window's form as it opens
     QStringList typed;             // the controls a seller types into (labels and read-only boxes left out)
     std::function<std::optional<Outcome>(const FormState&)> generate;
+    // The template server's texts the runs asked for since the last call; none when unset.
+    std::function<QStringList()> asked = {};
 };
 
 // "这些内容没能从代码里读出，请重新填写：…" for the boxes left empty.

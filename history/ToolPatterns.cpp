@@ -2,6 +2,7 @@
 
 #include "framework/BackgroundWork.h"
 #include "framework/Services.h"
+#include "history/HistoryWindow.h"
 #include "ui/ToolWindow.h"
 #include "tools/HeadlessTool.h"
 #include "tools/ToolTable.h"
@@ -40,6 +41,8 @@ public:
     explicit ProbeServices(Services& inner) : m_inner(inner) {}
     QString remoteText(const QString& path) override {
         const QMutexLocker lock(&m_mutex);
+        if (!m_asked.contains(path))
+            m_asked.append(path);
         auto it = m_texts.find(path);
         if (it == m_texts.end()) {
             it = m_texts.insert(path, m_inner.remoteText(path));
@@ -65,6 +68,11 @@ public:
         const QMutexLocker lock(&m_mutex);
         return m_texts;
     }
+    // The paths asked for since the last call.
+    QStringList takeAsked() {
+        const QMutexLocker lock(&m_mutex);
+        return std::exchange(m_asked, {});
+    }
 
 private:
     QByteArray page(const QString& address) {
@@ -87,6 +95,7 @@ private:
     std::atomic<std::uint32_t> m_pages = 0;
     QMutex m_mutex;
     QHash<QString, QString> m_texts;
+    QStringList m_asked;
     mutable std::uint32_t m_draws = 0;
     std::atomic<bool> m_missing = false;
 };
@@ -130,6 +139,7 @@ std::unique_ptr<ToolProbes> makeProbes(Services& services) {
         ToolWindow* w = window.get();
         // A tool's main action on a form state touches no widget: the windows run it on workers too.
         probe.generate = [w](const FormState& state) { return w->generate(state); };
+        probe.asked = [&services = made->services] { return services.takeAsked(); };
         made->windows.push_back(std::move(window));
         made->probes.append(std::move(probe));
     }
@@ -216,18 +226,28 @@ QJsonObject programKey() {
             {u"templates"_qs, QString::fromLatin1(templates.result().toHex())}};
 }
 
-// The key holds while this program and its templates are the same and the template server gives every text
-// the patterns were learnt from as it gave it then.
-bool keyHolds(const QJsonObject& key, Services& services) {
+bool programHolds(const QJsonObject& key) {
     const QJsonObject program = programKey();
     for (auto it = program.begin(); it != program.end(); ++it)
         if (key.value(it.key()) != it.value())
             return false;
+    return true;
+}
+
+// The template server still gives the texts the patterns were learnt from as it gave them then: every
+// text, or those of `paths` (what one pattern was learnt from).
+bool remoteHolds(const QJsonObject& key, Services& services, const QStringList* paths = nullptr) {
     const QJsonObject remote = key.value(u"remote"_qs).toObject();
-    for (auto it = remote.begin(); it != remote.end(); ++it)
-        if (sha256(services.remoteText(it.key()).toUtf8()) != it.value().toString())
+    for (const QString& path : paths ? *paths : remote.keys())
+        if (!remote.contains(path) || sha256(services.remoteText(path).toUtf8()) != remote.value(path).toString())
             return false;
     return true;
+}
+
+// The key holds while this program and its templates are the same and the template server gives every text
+// the patterns were learnt from as it gave it then.
+bool keyHolds(const QJsonObject& key, Services& services) {
+    return programHolds(key) && remoteHolds(key, services);
 }
 
 QJsonObject keyOf(ProbeServices& probed) {
@@ -240,13 +260,21 @@ QJsonObject keyOf(ProbeServices& probed) {
     return key;
 }
 
-std::optional<Restorer> loadLearnt(const QString& file, Services& services) {
+// The file's bytes, unless it is no file of ours to read (a link, far too big).
+std::optional<QByteArray> readLearnt(const QString& file) {
     if (file.isEmpty() || QFileInfo(file).isSymLink())
         return std::nullopt;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || f.size() > (qint64(64) << 20))
         return std::nullopt;
-    return Restorer::load(f.readAll(), [&](const QJsonObject& key) { return keyHolds(key, services); });
+    return f.readAll();
+}
+
+std::optional<Restorer> loadLearnt(const QString& file, Services& services) {
+    const std::optional<QByteArray> bytes = readLearnt(file);
+    if (!bytes)
+        return std::nullopt;
+    return Restorer::load(*bytes, [&](const QJsonObject& key) { return keyHolds(key, services); });
 }
 
 // Written whole or not at all; a file that cannot be written costs the next call a learning, nothing more.
@@ -257,14 +285,15 @@ void keepLearnt(const QString& file, const Restorer& restorer, ProbeServices& pr
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly)) {
         out.write(restorer.save(keyOf(probed)));
-        out.commit();
+        if (out.commit() && file == learntPatternsFile())
+            QFile::remove(QFileInfo(file).absolutePath() + QStringLiteral("/restore-patterns.json")); // what older versions kept
     }
 }
 
 } // namespace
 
 QString learntPatternsFile() {
-    return QFileInfo(Store::defaultPath()).absolutePath() + QStringLiteral("/restore-patterns.json");
+    return QFileInfo(Store::defaultPath()).absolutePath() + QStringLiteral("/restore-patterns.bin");
 }
 
 Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>* notRestorable,
@@ -288,11 +317,145 @@ Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>
     return restorer;
 }
 
+namespace {
+
+// Each text of the template server fetched once: the check of what was kept and the tool's own run that
+// checks what was read ask for the same template.
+class TextsOnce : public Services {
+public:
+    explicit TextsOnce(Services& inner) : m_inner(inner) {}
+    QString remoteText(const QString& path) override {
+        const QMutexLocker lock(&m_mutex);
+        auto it = m_texts.constFind(path);
+        if (it != m_texts.cend())
+            return *it;
+        const QString text = m_inner.remoteText(path);
+        if (!text.isEmpty())
+            m_texts.insert(path, text);
+        return text;
+    }
+    QByteArray httpGet(const QString& address) override { return m_inner.httpGet(address); }
+    Fetched fetch(const QString& address) override { return m_inner.fetch(address); }
+    QByteArray comHttpGet(const QString& address) override { return m_inner.comHttpGet(address); }
+    std::uint32_t tickCount() const override { return m_inner.tickCount(); }
+    QDateTime now() const override { return m_inner.now(); }
+
+private:
+    Services& m_inner;
+    QMutex m_mutex;
+    QHash<QString, QString> m_texts;
+};
+
+// The tool's window, hidden, with what was read entered as restoring enters it; nullptr where the check
+// cannot tell (see checkRestored).
+std::unique_ptr<ToolWindow> checkWindow(Services& services, const Restored& restored, FormState* opening) {
+    const tools::ToolEntry* entry = tools::findTool(restored.tool);
+    if (!entry || !entry->factory || entry->facts.restores != tools::Restores::Learnt ||
+        entry->facts.fetches == tools::Fetches::ShopPages || !restored.retype.isEmpty() || !restored.pattern)
+        return nullptr;
+    ToolWindow::Sink quiet{[](const Message&, const Outcome*) {}, [](const QString&) {}};
+    std::unique_ptr<ToolWindow> window = tools::hiddenWindow(*entry, services, quiet);
+    *opening = window->formState();
+    if (!enterValues(*window, restored.values).isEmpty())
+        return nullptr;
+    return window;
+}
+
+// The tool's main action on `form` (blocking while it fetches), touching no widget: the boxes whose values
+// do not give the snippet back, or nothing when the tool made nothing to compare. A refusal that names a
+// box read from the snippet names that box, which then takes the window's own opening value so that the
+// others can be checked.
+std::optional<QStringList> checkOn(ToolWindow& window, FormState form, const FormState& opening,
+                                   const Restored& restored, const QString& snippet) {
+    QStringList wrong;
+    for (qsizetype attempt = 0; attempt <= restored.values.size(); ++attempt) {
+        const std::optional<Outcome> outcome = window.generate(form);
+        if (!outcome)
+            return std::nullopt;
+        if (outcome->refused()) {
+            const QString box = outcome->focus;
+            const bool read = std::any_of(restored.values.begin(), restored.values.end(),
+                                          [&](const Value& v) { return v.name == box && v.kind == u"text"; });
+            if (!read || wrong.contains(box))
+                return std::nullopt;
+            wrong.append(box);
+            form.setText(box, opening.text(box));
+            continue;
+        }
+        if (!outcome->clipboard)
+            return std::nullopt;
+        for (const QString& box : unreproduced(restored, snippet, *outcome->clipboard))
+            if (!wrong.contains(box))
+                wrong.append(box);
+        return wrong;
+    }
+    return std::nullopt;
+}
+
+void leaveEmpty(Restored& restored, const QStringList& boxes) {
+    restored.unreproduced = boxes;
+    for (Value& v : restored.values)
+        if (boxes.contains(v.name))
+            v.value.clear();
+}
+
+} // namespace
+
+bool checkRestored(Services& services, Restored& restored, const QString& snippet) {
+    FormState opening;
+    const std::unique_ptr<ToolWindow> window = checkWindow(services, restored, &opening);
+    if (!window)
+        return false;
+    const std::optional<QStringList> wrong = checkOn(*window, window->formState(), opening, restored, snippet);
+    if (wrong)
+        leaveEmpty(restored, *wrong);
+    return wrong.has_value();
+}
+
+std::optional<Restored> restoreSnippet(Services& services, const QString& snippet, QString* error,
+                                       const QString& cacheFile, const std::function<void(Restored&)>& settle,
+                                       bool* learnt) {
+    if (learnt)
+        *learnt = false;
+    TextsOnce texts(services);
+    std::optional<Restored> restored;
+    // Only the patterns the snippet may start with, under a key whose program part holds: a match is what
+    // all of them would give, once the matched tool's templates are still those it was learnt from.
+    const std::optional<QByteArray> bytes = readLearnt(cacheFile);
+    const SnippetCandidates candidates(snippet);
+    QJsonObject key;
+    const std::optional<Restorer> some =
+        bytes ? Restorer::load(*bytes, [&](const QJsonObject& k) { key = k; return programHolds(k); }, &candidates)
+              : std::nullopt;
+    bool stale = !some;
+    if (some) {
+        QString ignored;
+        restored = some->restore(snippet, &ignored);
+        stale = restored && !remoteHolds(key, texts, restored->pattern ? &restored->pattern->texts : nullptr);
+    }
+    if (!restored || stale) {
+        // Nothing matched (what was kept is read whole, to say why, or learnt anew where it does not hold),
+        // or a template of the matched tool changed.
+        std::optional<Restorer> all = stale ? std::nullopt : Restorer::load(*bytes, [&](const QJsonObject& k) { return keyHolds(k, texts); });
+        if (all)
+            addReaders(*all);
+        else
+            all = restorerForTools(texts, nullptr, cacheFile, learnt);
+        restored = all->restore(snippet, error);
+    }
+    if (!restored)
+        return restored;
+    if (settle)
+        settle(*restored);
+    checkRestored(texts, *restored, snippet);
+    return restored;
+}
+
 // Whether the worker still runs: its task holds a Finished, whose end says so.
 struct PatternLearner::Running {
     std::mutex mutex;
     std::condition_variable ended;
-    bool running = false;
+    int running = 0; // tasks
 };
 
 namespace {
@@ -307,8 +470,10 @@ PatternLearner::PatternLearner(Services& services, QObject* parent)
 
 PatternLearner::~PatternLearner() {
     m_stop.request_stop();
+    for (auto& [number, check] : m_checks)
+        check.stop.request_stop();
     std::unique_lock lock(m_running->mutex);
-    m_running->ended.wait(lock, [this] { return !m_running->running; });
+    m_running->ended.wait(lock, [this] { return m_running->running == 0; });
 }
 
 void PatternLearner::whenReady(std::function<void(const Restorer&)> then) {
@@ -341,13 +506,13 @@ void PatternLearner::whenReady(std::function<void(const Restorer&)> then) {
 std::shared_ptr<void> PatternLearner::runningNow() {
     {
         const std::lock_guard lock(m_running->mutex);
-        m_running->running = true;
+        ++m_running->running;
     }
     // The task's end, run or dropped, says the windows are free to go.
     auto finished = std::make_shared<Finished>();
     finished->signal = [running = m_running] {
         const std::lock_guard lock(running->mutex);
-        running->running = false;
+        --running->running;
         running->ended.notify_all();
     };
     return finished;
@@ -367,6 +532,34 @@ void PatternLearner::learnNow(const QString& file) {
             deliver(learnt);
         });
     });
+}
+
+void PatternLearner::check(Restored restored, const QString& snippet, std::function<void(const Restored&)> then) {
+    FormState opening;
+    std::unique_ptr<ToolWindow> window = checkWindow(m_services, restored, &opening);
+    if (!window) {
+        then(restored);
+        return;
+    }
+    // The window is made and goes on this thread; the worker only runs its main action on a form.
+    const quint64 number = ++m_lastCheck;
+    ToolWindow* w = window.get();
+    const FormState form = w->formState();
+    Check& running = m_checks[number];
+    running.window = std::move(window);
+    running.stop = BackgroundWork::current().start(
+        BackgroundWork::Lane::Action,
+        [this, w, form, opening, restored, snippet, number, then = std::move(then), finished = runningNow()]() mutable {
+            auto wrong = std::make_shared<std::optional<QStringList>>(checkOn(*w, form, opening, restored, snippet));
+            if (currentStopToken().stop_requested())
+                return;
+            QMetaObject::invokeMethod(this, [this, wrong, restored = std::move(restored), number, then = std::move(then)]() mutable {
+                m_checks.erase(number);
+                if (*wrong)
+                    leaveEmpty(restored, **wrong);
+                then(restored);
+            });
+        });
 }
 
 void PatternLearner::deliver(const std::shared_ptr<Restorer>& learnt) {

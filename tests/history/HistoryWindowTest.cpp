@@ -17,12 +17,14 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
@@ -417,21 +419,35 @@ TEST_F(HistoryTest, TwoSnippetsOrTextAroundOneAreRefusedSayingWhere) {
     EXPECT_TRUE(QString::fromUtf8(err).contains(u"这里有不止一段代码"_qs)) << err.toStdString();
 }
 
-// Template server texts that a new version of the server changes.
+// Template server texts that a new version of the server changes (all, or those of the paths named), and
+// the paths asked for.
 class ChangingTemplates : public vorlik::testing::LoopbackTemplates {
 public:
     QString remoteText(const QString& path) override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_asked.append(path);
+        }
         const QString text = LoopbackTemplates::remoteText(path);
-        return changed && !text.isEmpty() ? text + u"<!-- v2 -->"_qs : text;
+        return (changed || changedPaths.contains(path)) && !text.isEmpty() ? text + u"<!-- v2 -->"_qs : text;
+    }
+    QStringList takeAsked() {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_asked, {});
     }
     std::atomic<bool> changed = false;
+    QStringList changedPaths; // set between calls
+
+private:
+    std::mutex m_mutex;
+    QStringList m_asked;
 };
 
 // What was learnt is kept beside the history: read back while nothing it came from changed, learnt again
 // when a template did, and a damaged or foreign file is ignored and written anew.
 TEST_F(HistoryTest, WhatWasLearntIsKeptAndLearntAgainOnlyWhenATemplateChanged) {
     ChangingTemplates net;
-    const QString file = dir.filePath(u"learnt/restore-patterns.json"_qs);
+    const QString file = dir.filePath(u"learnt/restore-patterns.bin"_qs);
     QByteArray snippet, err;
     QStringList args = {u"generate"_qs, u"通用轮播代码"_qs, u"轮播宽度编辑框=950"_qs, u"轮播高度编辑框=400"_qs};
     for (int i = 1; i <= 3; ++i)
@@ -468,8 +484,18 @@ TEST_F(HistoryTest, WhatWasLearntIsKeptAndLearntAgainOnlyWhenATemplateChanged) {
     history::restorerForTools(net, nullptr, file, &learnt);
     EXPECT_FALSE(learnt);
 
-    for (const QByteArray& junk : {QByteArray("{\"format\": 1, \"patterns\": [{\"tool\": 5"), QByteArray("\x00\xff not json"),
-                                   QByteArray("{\"format\":1,\"key\":{\"version\":\"0.0.0\"},\"patterns\":[]}")}) {
+    QFile good(file);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    good.close();
+    QByteArray otherFormat = whole;
+    otherFormat[sizeof "VORLIK RESTORE PATTERNS\n" + 2] = '\x09';
+    // What an older version kept, damaged files, one of another format, one kept for another program.
+    const QList<QByteArray> junks = {QByteArray("{\"format\": 1, \"patterns\": [{\"tool\": 5"), QByteArray("\x00\xff not json"),
+                                     QByteArray("{\"format\":1,\"key\":{\"version\":\"0.0.0\"},\"patterns\":[]}"),
+                                     whole.left(whole.size() / 2), whole.left(40), QByteArray(whole + "more"), otherFormat,
+                                     history::Restorer().save(QJsonObject{{u"version"_qs, u"0.0.0"_qs}})};
+    for (const QByteArray& junk : junks) {
         QFile damaged(file);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write(junk);
@@ -480,6 +506,67 @@ TEST_F(HistoryTest, WhatWasLearntIsKeptAndLearntAgainOnlyWhenATemplateChanged) {
         history::restorerForTools(net, nullptr, file, &learnt);
         EXPECT_FALSE(learnt) << "written anew after " << junk.toStdString();
     }
+}
+
+// A later restore from the command line reads what it needs: the template server is asked only for the
+// text the snippet's template came from (none for a tool without any), a change to another template changes
+// nothing, one to its own learns again; a snippet that matches nothing asks for every text first.
+TEST_F(HistoryTest, ALaterRestoreAsksOnlyForTheTemplateOfItsSnippet) {
+    ChangingTemplates net;
+    const QString file = dir.filePath(u"restore-patterns.bin"_qs);
+    QStringList args = {u"generate"_qs, u"通用轮播代码"_qs, u"轮播宽度编辑框=950"_qs, u"轮播高度编辑框=400"_qs};
+    for (int i = 1; i <= 3; ++i)
+        args << u"图片地址编辑框%1=https://img.example.com/%1.jpg"_qs.arg(i) << u"海报链接编辑框%1=https://shop.example.com/%1"_qs.arg(i);
+    auto generate = [&](const QStringList& words) {
+        QByteArray out, err;
+        EXPECT_EQ(cli::run(words, net, {[&](const QByteArray& b) { out += b; }, [&](const QByteArray& b) { err += b; }}), cli::kOk)
+            << err.toStdString();
+        return QString::fromUtf8(out);
+    };
+    QStringList full = {u"generate"_qs, kTool};
+    for (const auto& [name, value] : kValues)
+        full << name + u'=' + value;
+    const QString carousel = generate(args), fullscreen = generate(full);
+    bool learnt = false;
+    auto restore = [&](const QString& snippet, QString* error = nullptr) {
+        QString ignored;
+        net.takeAsked();
+        const std::optional<history::Restored> r = history::restoreSnippet(net, snippet, error ? error : &ignored, file, {}, &learnt);
+        return r ? r->tool : QString();
+    };
+    ASSERT_EQ(restore(carousel), u"通用轮播代码"_qs);
+    EXPECT_TRUE(learnt);
+    ASSERT_EQ(restore(carousel), u"通用轮播代码"_qs);
+    EXPECT_FALSE(learnt);
+    QStringList asked = net.takeAsked();
+    asked.removeDuplicates();
+    ASSERT_EQ(asked.size(), 1) << asked.join(u' ').toStdString(); // the template of its choices, fetched once
+    const QStringList carouselTexts = asked;
+    EXPECT_EQ(restore(fullscreen), kTool);
+    EXPECT_FALSE(learnt);
+    EXPECT_EQ(net.takeAsked(), QStringList());
+
+    QString error;
+    EXPECT_TRUE(restore(u"<div class=\"other\">made elsewhere, long enough to look like code</div>"_qs, &error).isEmpty());
+    EXPECT_TRUE(error.contains(u"对不上"_qs)) << error.toStdString();
+    EXPECT_FALSE(learnt);
+    asked = net.takeAsked();
+    asked.removeDuplicates();
+    EXPECT_GT(asked.size(), carouselTexts.size()); // every text the patterns came from
+
+    QStringList others = asked;
+    for (const QString& path : carouselTexts)
+        others.removeAll(path);
+    ASSERT_FALSE(others.isEmpty());
+    net.changedPaths = others; // the other templates changed
+    ASSERT_EQ(restore(carousel), u"通用轮播代码"_qs);
+    EXPECT_FALSE(learnt);
+    net.changedPaths = carouselTexts; // this one's
+    const QString after = generate(args);
+    ASSERT_EQ(restore(after), u"通用轮播代码"_qs);
+    EXPECT_TRUE(learnt);
+    ASSERT_EQ(restore(after), u"通用轮播代码"_qs);
+    EXPECT_FALSE(learnt);
 }
 
 // The window keeps what it learnt too: a second start of the program reads it back instead of learning.
@@ -507,13 +594,68 @@ TEST_F(HistoryTest, TheWindowReadsBackWhatAnEarlierStartLearnt) {
         main.launcher().closeAll();
     };
     restoreInANewStart();
+    // A learning would write the file anew.
+    const QDateTime past(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
     QFile kept(file);
-    ASSERT_TRUE(kept.open(QIODevice::Append));
-    kept.write("\n "); // still the same JSON: a learning would write the file anew, without it
+    ASSERT_TRUE(kept.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(kept.setFileTime(past, QFileDevice::FileModificationTime));
     kept.close();
     restoreInANewStart();
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(kept.readAll().endsWith("\n "));
+    EXPECT_EQ(QFileInfo(file).lastModified().toUTC(), past);
+}
+
+// A snippet that a pattern reads but that its reading does not make again (a chat link's account written out
+// by hand where the tool percent-encodes it): the box is left empty and named, in the window and on the
+// command line. The snippet as the tool made it comes back whole.
+TEST_F(HistoryTest, AReadingThatDoesNotMakeTheSnippetAgainIsLeftEmptyAndNamed) {
+    const QString tool = u"旺旺代码生成"_qs, box = u"阿里旺旺账号编辑框1"_qs, account = u"青禾:美工"_qs;
+    QByteArray made;
+    ASSERT_EQ(cli({u"generate"_qs, tool, box + u'=' + account}, &made), cli::kOk);
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(account));
+    QString edited = QString::fromUtf8(made);
+    ASSERT_EQ(edited.count(encoded), 2) << edited.toStdString();
+    edited.replace(encoded, account);
+
+    const QString note = history::unreproducedNote({box});
+    auto restoreFile = [&](const QString& snippet, QByteArray* err) {
+        QFile file(dir.filePath(u"pasted.html"_qs));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(snippet.toUtf8());
+        file.close();
+        QByteArray out;
+        EXPECT_EQ(cli({u"restore"_qs, file.fileName()}, &out, err), cli::kOk) << err->toStdString();
+        return QString::fromUtf8(out);
+    };
+    QByteArray err;
+    QString out = restoreFile(edited, &err);
+    EXPECT_TRUE(out.contains(u"\n在线旺旺风格单选框1=1\n"_qs)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u'\n' + box + u"=$''\n"_qs)) << out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(note)) << err.toStdString();
+    err.clear();
+    out = restoreFile(QString::fromUtf8(made), &err);
+    EXPECT_TRUE(out.contains(u'\n' + box + u'=' + account + u'\n')) << out.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+
+    platform::MessageRecorder said; // the command line put back the real message boxes when it ended
+    app::MainWindow main(services);
+    main.openHistory();
+    Ui::HistoryWindow& ui = main.historyWindow()->form();
+    auto restoreInWindow = [&](const QString& snippet) -> ToolWindow* {
+        said.messages.clear();
+        ui.还原代码编辑框->setPlainText(snippet);
+        ui.还原按钮->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui.还原按钮->isEnabled(); }, 60000));
+        return main.launcher().openWindow(tools::findTool(tool)->tile);
+    };
+    ToolWindow* window = restoreInWindow(edited);
+    ASSERT_NE(window, nullptr) << said.last().toStdString();
+    EXPECT_EQ(window->formState().text(box), QString());
+    EXPECT_TRUE(said.last().contains(note)) << said.last().toStdString();
+    window = restoreInWindow(QString::fromUtf8(made));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->formState().text(box), account);
+    EXPECT_TRUE(said.messages.isEmpty()) << said.last().toStdString();
+    main.launcher().closeAll();
 }
 
 TEST_F(HistoryTest, ForeignAndEmptySnippetsAreRefusedWithAMessage) {

@@ -622,6 +622,13 @@ TEST_P(Restore, ASnippetGivesItsValuesBackAndGeneratesTheSameBytes) {
         QByteArray second;
         generate(again, &second);
         EXPECT_EQ(QString::fromUtf8(second), QString::fromUtf8(first)) << again.join(u" "_qs).toStdString();
+        // The check that restoring makes before it enters anything lets every box of such a snippet through;
+        // it cannot tell for a tool that reads shop pages or its own import, or with boxes to type again.
+        history::Restored checked = *restored;
+        const bool checkable = tool.facts.restores == tools::Restores::Learnt &&
+                               tool.facts.fetches != tools::Fetches::ShopPages && restored->retype.isEmpty();
+        EXPECT_EQ(history::checkRestored(restoreServices(), checked, QString::fromUtf8(first)), checkable);
+        EXPECT_EQ(checked.unreproduced, QStringList());
 
         // A value that shows in several places, edited by hand in any one of them: the edit comes back. The
         // snippet is in the history, as every copy a window makes is.
