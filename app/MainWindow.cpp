@@ -279,9 +279,10 @@ void MainWindow::firstFrameDrawn() {
 }
 
 void MainWindow::showCentred() {
-    showNormal();
+    // Placed before it is shown: a window not yet on screen is mapped where it belongs at once.
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+    showNormal();
     raise();
     activateWindow();
 }

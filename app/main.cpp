@@ -64,10 +64,14 @@ int main(int argc, char* argv[]) {
     QObject::connect(&instance, &vorlik::app::SingleInstance::showRequested, &window,
                      &vorlik::app::MainWindow::showForSecondStart);
     auto environment = vorlik::app::StartupEnvironment::system();
-    environment.wakeRunningCopy = [&instance] {
+    environment.wakeRunningCopy = [&instance, &window] {
         if (vorlik::app::SingleInstance::wakeRunningCopy())
             return true;
-        instance.listen();
+        // Listening waits for the first frame, which does not need it; a start in between finds this copy
+        // by counting the running copies.
+        QObject::connect(
+            &window, &vorlik::app::MainWindow::drawn, &instance, [&instance] { instance.listen(); },
+            Qt::SingleShotConnection);
         return false;
     };
     environment.isOffline = [offline] { return offline; };
