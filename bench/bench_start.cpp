@@ -366,7 +366,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> bareMapped, bareDrawn, floorMapped, floorDrawn, mapped, drawn;
+    std::vector<double> bareMapped, bareDrawn, floorMapped, floorDrawn, mapped, drawn, ratios;
     bool madeOnce = watched.windowMadeOnce;
     for (int r = 0; r < rounds; ++r) {
         const Round b = display.run(bare, bareReference, 0, 0);
@@ -379,6 +379,7 @@ int main(int argc, char** argv) {
         bareMapped.push_back(b.mappedMs), bareDrawn.push_back(b.drawnMs);
         floorMapped.push_back(f.mappedMs), floorDrawn.push_back(f.drawnMs);
         mapped.push_back(a.mappedMs), drawn.push_back(a.drawnMs);
+        ratios.push_back(a.drawnMs / f.drawnMs);
         madeOnce = madeOnce && a.windowMadeOnce;
     }
     std::remove((frameFile + ".home").c_str());
@@ -391,6 +392,9 @@ int main(int argc, char** argv) {
                 median(floorMapped), median(floorDrawn));
     std::printf("vorlik:       mapped %.0f ms, drawn %.0f ms (%.2fx the bare window, %.2fx the floor)\n",
                 median(mapped), median(drawn), ratio, median(drawn) / median(floorDrawn));
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("round by round, the assistant drawn / the floor drawn: median %.2fx, %.2fx to %.2fx\n", median(ratios),
+                ratios.front(), ratios.back());
     std::printf("main window made once (same window id from first map to exit): %s\n", madeOnce ? "yes" : "NO");
     return madeOnce ? 0 : 1;
 }
