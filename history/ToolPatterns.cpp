@@ -319,33 +319,6 @@ Restorer restorerForTools(Services& services, QList<std::pair<QString, QString>>
 
 namespace {
 
-// Each text of the template server fetched once: the check of what was kept and the tool's own run that
-// checks what was read ask for the same template.
-class TextsOnce : public Services {
-public:
-    explicit TextsOnce(Services& inner) : m_inner(inner) {}
-    QString remoteText(const QString& path) override {
-        const QMutexLocker lock(&m_mutex);
-        auto it = m_texts.constFind(path);
-        if (it != m_texts.cend())
-            return *it;
-        const QString text = m_inner.remoteText(path);
-        if (!text.isEmpty())
-            m_texts.insert(path, text);
-        return text;
-    }
-    QByteArray httpGet(const QString& address) override { return m_inner.httpGet(address); }
-    Fetched fetch(const QString& address) override { return m_inner.fetch(address); }
-    QByteArray comHttpGet(const QString& address) override { return m_inner.comHttpGet(address); }
-    std::uint32_t tickCount() const override { return m_inner.tickCount(); }
-    QDateTime now() const override { return m_inner.now(); }
-
-private:
-    Services& m_inner;
-    QMutex m_mutex;
-    QHash<QString, QString> m_texts;
-};
-
 // The tool's window, hidden, with what was read entered as restoring enters it; nullptr where the check
 // cannot tell (see checkRestored).
 std::unique_ptr<ToolWindow> checkWindow(Services& services, const Restored& restored, FormState* opening) {
@@ -364,7 +337,7 @@ std::unique_ptr<ToolWindow> checkWindow(Services& services, const Restored& rest
 // The tool's main action on `form` (blocking while it fetches), touching no widget: the boxes whose values
 // do not give the snippet back, or nothing when the tool made nothing to compare. A refusal that names a
 // box read from the snippet names that box, which then takes the window's own opening value so that the
-// others can be checked.
+// others can be checked (when that is refused too, the others are entered unchecked).
 std::optional<QStringList> checkOn(ToolWindow& window, FormState form, const FormState& opening,
                                    const Restored& restored, const QString& snippet) {
     QStringList wrong;
@@ -376,8 +349,10 @@ std::optional<QStringList> checkOn(ToolWindow& window, FormState form, const For
             const QString box = outcome->focus;
             const bool read = std::any_of(restored.values.begin(), restored.values.end(),
                                           [&](const Value& v) { return v.name == box && v.kind == u"text"; });
-            if (!read || wrong.contains(box))
+            if (!read)
                 return std::nullopt;
+            if (wrong.contains(box))
+                return wrong;
             wrong.append(box);
             form.setText(box, opening.text(box));
             continue;
@@ -417,10 +392,9 @@ std::optional<Restored> restoreSnippet(Services& services, const QString& snippe
                                        bool* learnt) {
     if (learnt)
         *learnt = false;
-    TextsOnce texts(services);
     std::optional<Restored> restored;
-    // Only the patterns the snippet may start with, under a key whose program part holds: a match is what
-    // all of them would give, once the matched tool's templates are still those it was learnt from.
+    // Only the patterns the snippet may match, under a key whose program part holds: a match is what all of
+    // them would give, once the texts the matched pattern was learnt from are still the same.
     const std::optional<QByteArray> bytes = readLearnt(cacheFile);
     const SnippetCandidates candidates(snippet);
     QJsonObject key;
@@ -431,23 +405,25 @@ std::optional<Restored> restoreSnippet(Services& services, const QString& snippe
     if (some) {
         QString ignored;
         restored = some->restore(snippet, &ignored);
-        stale = restored && !remoteHolds(key, texts, restored->pattern ? &restored->pattern->texts : nullptr);
+        stale = restored && !remoteHolds(key, services, restored->pattern ? &restored->pattern->texts : nullptr);
     }
     if (!restored || stale) {
         // Nothing matched (what was kept is read whole, to say why, or learnt anew where it does not hold),
-        // or a template of the matched tool changed.
-        std::optional<Restorer> all = stale ? std::nullopt : Restorer::load(*bytes, [&](const QJsonObject& k) { return keyHolds(k, texts); });
+        // or a template of the matched pattern changed.
+        std::optional<Restorer> all;
+        if (!stale)
+            all = Restorer::load(*bytes, [&](const QJsonObject& k) { return keyHolds(k, services); });
         if (all)
             addReaders(*all);
         else
-            all = restorerForTools(texts, nullptr, cacheFile, learnt);
+            all = restorerForTools(services, nullptr, cacheFile, learnt);
         restored = all->restore(snippet, error);
     }
     if (!restored)
         return restored;
     if (settle)
         settle(*restored);
-    checkRestored(texts, *restored, snippet);
+    checkRestored(services, *restored, snippet);
     return restored;
 }
 

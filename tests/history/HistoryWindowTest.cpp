@@ -631,6 +631,16 @@ TEST_F(HistoryTest, AReadingThatDoesNotMakeTheSnippetAgainIsLeftEmptyAndNamed) {
     EXPECT_TRUE(out.contains(u"\n在线旺旺风格单选框1=1\n"_qs)) << out.toStdString();
     EXPECT_TRUE(out.contains(u'\n' + box + u"=$''\n"_qs)) << out.toStdString();
     EXPECT_TRUE(QString::fromUtf8(err).contains(note)) << err.toStdString();
+    // A value the tool refuses (the content taken out of a full-screen snippet): named too, the others checked.
+    QByteArray full;
+    QStringList args = {u"generate"_qs, kTool};
+    for (const auto& [name, value] : kValues)
+        args << name + u'=' + value;
+    ASSERT_EQ(cli(args, &full), cli::kOk);
+    err.clear();
+    out = restoreFile(QString::fromUtf8(full).replace(u"<p>春季上新</p>"_qs, QString()), &err);
+    EXPECT_TRUE(out.contains(u"\n宽度编辑框1=1920\n"_qs)) << out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(history::unreproducedNote({u"全屏代码内容编辑框"_qs}))) << err.toStdString();
     err.clear();
     out = restoreFile(QString::fromUtf8(made), &err);
     EXPECT_TRUE(out.contains(u'\n' + box + u'=' + account + u'\n')) << out.toStdString();
