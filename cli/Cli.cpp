@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace vorlik::cli {
 
@@ -359,14 +360,32 @@ Streams Streams::standard() {
         if (!written->error)
             written->error = errno ? errno : EIO;
     };
-    const auto out = [written, failed](const QByteArray& bytes) {
-        written->any = true;
+    // A terminal gets each result as it comes; a pipe or a file gets them in large writes (a batch
+    // writes thousands), and what is still buffered goes out before anything is said on standard
+    // error, so the two streams keep their order wherever they go together.
+    const bool terminal = platform::standardOutputIsTerminal();
+    if (!terminal) {
+        static char buffer[1 << 20]; // the C library would take a few kilobytes of its own choosing
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+        platform::widenStandardOutputPipe();
+    }
+    auto pending = std::make_shared<bool>(false);
+    const auto flushOut = [pending, failed] {
         errno = 0;
-        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
-            std::fflush(stdout) != 0)
+        if (std::exchange(*pending, false) && std::fflush(stdout) != 0)
             failed();
     };
-    const auto err = [](const QByteArray& bytes) {
+    const auto out = [written, failed, flushOut, pending, terminal](const QByteArray& bytes) {
+        written->any = true;
+        errno = 0;
+        if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()))
+            failed();
+        *pending = true;
+        if (terminal)
+            flushOut();
+    };
+    const auto err = [flushOut](const QByteArray& bytes) {
+        flushOut();
         // Standard error is where a failure would be told: there is no one to tell of its own.
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fflush(stderr);
@@ -379,7 +398,7 @@ Streams Streams::standard() {
             return {};
         return u"cannot write standard output: "_qs + QString::fromLocal8Bit(std::strerror(written->error));
     };
-    return {out, err, platform::standardOutputIsTerminal(), finish};
+    return {out, err, terminal, finish};
 }
 
 QString usageText() {

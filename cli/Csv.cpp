@@ -28,31 +28,34 @@ bool parseCsv(const QString& text, QList<CsvRecord>* records, QString* error) {
             if (i < n && text[i] == u'"') {
                 const int opened = line;
                 ++i;
+                // Whole stretches up to the next quote at a time; a doubled quote is one quote.
                 for (;;) {
-                    if (i >= n) {
+                    const qsizetype quote = text.indexOf(u'"', i);
+                    if (quote < 0) {
                         *error = QStringLiteral("line %1: a quoted field is not closed").arg(opened);
                         return false;
                     }
-                    const QChar c = text[i++];
-                    if (c == u'"') {
-                        if (i < n && text[i] == u'"') {
-                            field += u'"';
-                            ++i;
-                            continue;
-                        }
-                        break;
+                    for (qsizetype k = i; k < quote; ++k)
+                        if (text[k] == u'\n' || (text[k] == u'\r' && text[k + 1] != u'\n'))
+                            ++line;
+                    field += QStringView(text).mid(i, quote - i);
+                    i = quote + 1;
+                    if (i < n && text[i] == u'"') {
+                        field += u'"';
+                        ++i;
+                        continue;
                     }
-                    if (c == u'\n' || (c == u'\r' && (i >= n || text[i] != u'\n')))
-                        ++line;
-                    field += c;
+                    break;
                 }
                 if (!atLineEnd(i) && text[i] != u',') {
                     *error = QStringLiteral("line %1: text after the closing quote of a field").arg(line);
                     return false;
                 }
             } else {
+                const qsizetype start = i;
                 while (!atLineEnd(i) && text[i] != u',')
-                    field += text[i++];
+                    ++i;
+                field = text.mid(start, i - start);
             }
             record.fields.append(field);
             if (i < n && text[i] == u',') {

@@ -35,6 +35,8 @@ QStringList FormState::names() const {
 bool FormState::operator==(const FormState& other) const {
     if (m_order != other.m_order)
         return false;
+    if (m_fields.isSharedWith(other.m_fields))
+        return true;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const auto there = other.m_fields.constFind(it.key());
         if (there == other.m_fields.cend())

@@ -35,6 +35,8 @@ public:
     QStringList names() const; // in the order the controls were added
     // The same controls, in the same order, with the same values and kinds.
     bool operator==(const FormState& other) const;
+    // Whether this is a copy of `other` that neither has changed since.
+    bool sharesWith(const FormState& other) const { return m_fields.isSharedWith(other.m_fields); }
 
     void setText(const QString& name, const QString& text);
     void setChecked(const QString& name, bool checked);

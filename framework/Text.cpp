@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 
+#include <QHash>
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -174,11 +177,19 @@ QString randomClassName(const QString& prefix, Lcg& rng) {
     return name;
 }
 
-QString fill(const QString& pattern, const Words& words) {
-    // Only the template's own text is searched, so every match is a stretch of `pattern` that no earlier
-    // word's match covers; within what is left, each word's matches are found leftmost first and do not
-    // overlap. The template is read once for where each word's first character stands; a word is then
-    // tried there alone.
+namespace {
+
+// One word's place in a template: the stretch it replaces, and which word of the list it is.
+struct Match {
+    qsizetype start, length, word;
+};
+
+// Where the words go in `pattern`. Only the template's own text is searched, so every match is a
+// stretch of `pattern` that no earlier word's match covers; within what is left, each word's matches
+// are found leftmost first and do not overlap. The template is read once for where each word's first
+// character stands; a word is then tried there alone. The places depend on the words, never on what
+// replaces them.
+QList<Match> places(const QString& pattern, const Words& words) {
     const qsizetype n = pattern.size();
     QHash<char16_t, QList<qsizetype>> at; // first characters of the words -> their places in the pattern
     std::vector<bool> first(0x10000, false);
@@ -190,13 +201,10 @@ QString fill(const QString& pattern, const Words& words) {
     for (qsizetype i = 0; i < n; ++i)
         if (const char16_t c = pattern[i].unicode(); first[c])
             at[c].append(i);
-    struct Match {
-        qsizetype start, length;
-        const QString* value;
-    };
     QList<Match> matches;
     std::vector<bool> covered(size_t(n), false);
-    for (const auto& [word, value] : words) {
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        const QString& word = words[w].first;
         if (word.isEmpty())
             continue;
         const qsizetype length = word.size();
@@ -210,16 +218,64 @@ QString fill(const QString& pattern, const Words& words) {
             if (!fits)
                 continue;
             std::fill(covered.begin() + start, covered.begin() + start + length, true);
-            matches.append({start, length, &value});
+            matches.append({start, length, w});
             free = start + length;
         }
     }
     std::sort(matches.begin(), matches.end(), [](const Match& x, const Match& y) { return x.start < y.start; });
+    return matches;
+}
+
+// A template and its words, with where the words go.
+struct Placed {
+    QString pattern;
+    QStringList words;
+    QList<Match> matches;
+
+    bool isFor(const QString& p, const Words& w) const {
+        if (p.size() != pattern.size() || w.size() != words.size())
+            return false;
+        if (p.constData() != pattern.constData() && p != pattern)
+            return false;
+        for (qsizetype i = 0; i < w.size(); ++i)
+            if (w[i].first != words[i])
+                return false;
+        return true;
+    }
+};
+
+// The places of the last few templates filled on this thread: a batch fills the same template with
+// the same words row after row, and each is searched once.
+const QList<Match>& placesOf(const QString& pattern, const Words& words) {
+    constexpr int kKept = 4;
+    thread_local std::array<Placed, kKept> kept;
+    thread_local int next = 0;
+    for (const Placed& p : kept)
+        if (p.isFor(pattern, words))
+            return p.matches;
+    Placed& p = kept[size_t(next)];
+    next = (next + 1) % kKept;
+    p.pattern = pattern;
+    p.words.clear();
+    for (const auto& [word, value] : words)
+        p.words.append(word);
+    p.matches = places(pattern, words);
+    return p.matches;
+}
+
+} // namespace
+
+QString fill(const QString& pattern, const Words& words) {
+    const QList<Match>& matches = placesOf(pattern, words);
+    qsizetype size = pattern.size();
+    for (const Match& m : matches)
+        size += words[m.word].second.size() - m.length;
     QString out;
+    out.reserve(size);
     qsizetype from = 0;
-    for (const Match& m : std::as_const(matches)) {
+    for (const Match& m : matches) {
         out += QStringView(pattern).mid(from, m.start - from);
-        out += *m.value;
+        out += words[m.word].second;
         from = m.start + m.length;
     }
     out += QStringView(pattern).mid(from);

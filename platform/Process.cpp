@@ -7,6 +7,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -17,6 +18,13 @@ bool runningAsAdministrator() {
     return false; // the browser sandbox works for elevated users on Windows
 #else
     return ::geteuid() == 0;
+#endif
+}
+
+void widenStandardOutputPipe() {
+#if defined(Q_OS_LINUX) && defined(F_SETPIPE_SZ)
+    // Only a pipe takes it; for a file or a terminal the call fails and changes nothing.
+    ::fcntl(::fileno(stdout), F_SETPIPE_SZ, 1 << 20);
 #endif
 }
 

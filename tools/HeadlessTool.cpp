@@ -72,6 +72,12 @@ void HeadlessTool::reuseWindow() {
 // A window whose sink and signals speak for the run `*current` names.
 std::unique_ptr<ToolWindow> HeadlessTool::driven(Run** current) {
     std::unique_ptr<ToolWindow> w = window();
+    drive(*w, current);
+    return w;
+}
+
+void HeadlessTool::drive(ToolWindow& window, Run** current) {
+    ToolWindow* w = &window;
     // What the window would show: the pressed button's outcome is read whole from outcomeApplied; any
     // other message is a reaction's, the run's own while its values are entered and its button pressed,
     // passed on as it comes while background work finishes.
@@ -86,7 +92,7 @@ std::unique_ptr<ToolWindow> HeadlessTool::driven(Run** current) {
                             m_loose.append(m);
                     },
                 .open = m_sink.open});
-    ToolWindow* self = w.get();
+    ToolWindow* self = w;
     QObject::connect(self, &ToolWindow::outcomeApplied, self, [current, self](const Outcome& o) {
         Run* run = *current;
         if (!run || !run->pressed) // one applied by a reaction
@@ -95,15 +101,26 @@ std::unique_ptr<ToolWindow> HeadlessTool::driven(Run** current) {
         run->form = self->appliedForm();
     });
     QObject::connect(self, &ToolWindow::backgroundWorkDone, &m_waiter, &QEventLoop::quit);
-    return w;
 }
 
 ToolWindow* HeadlessTool::keptWindow() {
-    if (m_kept && m_kept->pendingWork() == 0 && m_kept->resetTo(m_opening))
-        return m_kept.get();
+    if (m_kept && m_kept->pendingWork() == 0) {
+        // A run that touched no control leaves them as they opened.
+        if (!m_keptTouched) {
+            m_kept->resetBesideForm();
+            return m_kept.get();
+        }
+        if (m_kept->resetTo(m_opening)) {
+            m_keptTouched = false;
+            return m_kept.get();
+        }
+    }
     // First run, or a window that cannot be set back: a fresh one.
-    m_kept = driven(&m_keptRun);
+    m_kept = window();
+    m_keptFollowsOutcomes = m_kept->followsOutcomes(); // before the run's own connection
+    drive(*m_kept, &m_keptRun);
     m_opening = m_kept->formState();
+    m_keptTouched = false;
     return m_kept.get();
 }
 
@@ -126,29 +143,69 @@ void HeadlessTool::start(Run& run, const QList<Assignment>& values, const QStrin
     // clears it, whichever comes first.
     QList<Assignment> ordered, radiosOff;
     for (const Assignment& a : values)
-        (a.second == u"0" && window.findChild<QRadioButton*>(a.first) ? radiosOff : ordered).append(a);
-    for (const auto& [name, value] : ordered + radiosOff) {
-        QString error;
-        if (!window.enter(name, value, &error)) {
-            run.problem = error;
-            m_starting = nullptr;
-            return;
-        }
-    }
+        (a.second == u"0" && qobject_cast<QRadioButton*>(window.control(a.first)) ? radiosOff : ordered).append(a);
+    ordered += radiosOff;
     QAbstractButton* b = actionButton(window, button);
-    run.pressed = true;
-    if (b && m_reuse && b == window.actionButtons().value(0)) {
-        // The main action on the spot, as the click would run it (its fetch, if any, blocks here; the
-        // templates are kept): nothing goes to a worker and back for each row.
-        const FormState form = window.formState();
-        if (std::optional<Outcome> outcome = window.generate(form))
-            window.applyAs(*b, form, *outcome);
-        else
+    if (b && m_reuse && b == window.actionButtons().value(0))
+        pressOnTheSpot(run, ordered, *b);
+    else if (enter(run, ordered)) {
+        run.pressed = true;
+        if (b)
             b->click();
-    } else if (b) {
-        b->click();
     }
     m_starting = nullptr;
+}
+
+bool HeadlessTool::enter(Run& run, const QList<Assignment>& values) {
+    for (const auto& [name, value] : values) {
+        QString error;
+        if (!run.window->enter(name, value, &error)) {
+            run.problem = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The main action on the spot, as the click would run it (its fetch, if any, blocks here; the templates
+// are kept): nothing goes to a worker and back for each row. A value that changes nothing but its own
+// box goes straight into the form the action runs on; the others are entered into the window as a
+// seller enters them, after the values put straight in before them (a reaction may read those).
+void HeadlessTool::pressOnTheSpot(Run& run, const QList<Assignment>& values, QAbstractButton& button) {
+    ToolWindow& window = *run.window;
+    FormState form = m_opening; // the window's controls read so at the start
+    QList<Assignment> direct;   // the values put straight into the form since the last entered
+    bool entered = false;
+    for (const Assignment& a : values) {
+        if (window.enterInto(form, a.first, a.second)) {
+            direct.append(a);
+            continue;
+        }
+        m_keptTouched = entered = true;
+        if (!enter(run, std::exchange(direct, {}) + QList<Assignment>{a}))
+            return;
+    }
+    if (entered) {
+        form = window.formStateSince(m_opening);
+        for (const auto& [name, value] : std::as_const(direct))
+            window.enterInto(form, name, value);
+    }
+    run.pressed = true;
+    if (std::optional<Outcome> outcome = window.generate(form)) {
+        window.applyAs(button, form, *outcome);
+        // What the outcome writes into the window (fields, the focus, a page) is set back before the
+        // next run, as is whatever follows the window's outcomes.
+        m_keptTouched = m_keptTouched || m_keptFollowsOutcomes || !outcome->edits.isEmpty() || outcome->page ||
+                        !outcome->selectAll.isEmpty() || !outcome->focus.isEmpty();
+        return;
+    }
+    // A tool whose action is its click alone.
+    m_keptTouched = true;
+    run.pressed = false;
+    if (enter(run, direct)) {
+        run.pressed = true;
+        button.click();
+    }
 }
 
 void HeadlessTool::waitForSome() {

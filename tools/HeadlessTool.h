@@ -32,10 +32,12 @@ std::unique_ptr<ToolWindow> hiddenWindow(const ToolEntry& tool, Services& servic
 // order given, an action button pressed, what it copies read from the outcome it applies. What the
 // window would show or open goes to the sink given, never to the desktop.
 //
-// Runs of a batch (reuse) share one window where the tool allows it: between runs it is set back to
-// the form a fresh window opens with (ToolWindow::resetTo), or replaced when it cannot be; its main
-// action then runs on the spot (generate), with no work sent to a worker and back. Every template is
-// fetched once per HeadlessTool.
+// Runs of a batch (reuse) share one window where the tool allows it: between runs the controls a run
+// changed are set back to the form a fresh window opens with (ToolWindow::resetTo), or the window is
+// replaced when they cannot be; its main action then runs on the spot (generate), with no work sent to
+// a worker and back. There a value for a box that nothing but the window's look follows goes straight
+// into the form (ToolWindow::enterInto) and never reaches the widget. Every template is fetched once
+// per HeadlessTool.
 class HeadlessTool {
 public:
     // One press of an action button on a window of the tool. Its window speaks to it where it is: a run
@@ -102,7 +104,11 @@ private:
     };
 
     std::unique_ptr<ToolWindow> driven(Run** current);
+    void drive(ToolWindow& window, Run** current);
     ToolWindow* keptWindow();
+    // Enters the values into the run's window; false with the run's problem set when one does not fit.
+    bool enter(Run& run, const QList<Assignment>& values);
+    void pressOnTheSpot(Run& run, const QList<Assignment>& values, QAbstractButton& button);
     void flushLoose();
 
     const ToolEntry& m_tool;
@@ -115,6 +121,8 @@ private:
     Run* m_keptRun = nullptr;           // the run on the shared window
     std::unique_ptr<ToolWindow> m_kept; // the shared window
     FormState m_opening;                // its form as it opened
+    bool m_keptTouched = false;         // a run changed its controls since they read as m_opening
+    bool m_keptFollowsOutcomes = false; // it reacts to its own outcomes
 };
 
 } // namespace vorlik::tools

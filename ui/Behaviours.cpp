@@ -90,7 +90,8 @@ void hintLabel(QLabel* label, QWidget* box) {
         update(false);
         return false;
     });
-    // Text set without the focus (a clear button, a generated value, a script) counts too.
+    // Text set without the focus (a clear button, a generated value, a script) counts too. Only the
+    // hint's showing follows: nothing the window reads.
     auto changed = [update, box] { update(box->hasFocus()); };
     if (auto* e = qobject_cast<QLineEdit*>(box))
         QObject::connect(e, &QLineEdit::textChanged, label, changed);
@@ -98,6 +99,7 @@ void hintLabel(QLabel* label, QWidget* box) {
         QObject::connect(p, &QPlainTextEdit::textChanged, label, changed);
     else if (auto* t = qobject_cast<QTextEdit*>(box))
         QObject::connect(t, &QTextEdit::textChanged, label, changed);
+    reactsOnlyInLooks(box);
     if (box->hasFocus() || !controls::text(box).isEmpty())
         label->hide();
 }

@@ -12,12 +12,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace vorlik {
 namespace {
@@ -44,6 +50,114 @@ bool isFormControl(const QWidget* w) {
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QLabel*>(w);
 }
 
+// ---- what follows a box ----
+
+// The connections to each signal of an object: (the signal's method index, how many), in the order of
+// its class's signals. QObject's own (destroyed, objectNameChanged) tell of no change of a text.
+struct SignalPeek : QObject {
+    static QList<std::pair<int, int>> receiversOf(const QObject* object) {
+        const QMetaObject* meta = object->metaObject();
+        QList<std::pair<int, int>> counts;
+        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
+            if (const QMetaMethod m = meta->method(i); m.methodType() == QMetaMethod::Signal)
+                counts.append(
+                    {i, (object->*&SignalPeek::receivers)(QByteArray('2' + m.methodSignature()).constData())});
+        return counts;
+    }
+};
+
+constexpr char kLooksOnly[] = "vorlik.reactsOnlyInLooks";
+
+// The objects whose signals tell of a change of a box's text: the box, and for a multi-line box its
+// document, the document's layout and the scroll bars.
+QList<const QObject*> speakersOf(const QWidget* box) {
+    QList<const QObject*> objects{box};
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(box))
+        objects << p->document() << p->document()->documentLayout() << p->verticalScrollBar()
+                << p->horizontalScrollBar();
+    return objects;
+}
+
+// Whether anything beyond the widget's own workings follows the text of `box`, a QLineEdit or
+// QPlainTextEdit of exactly that class: its speakers' connections are compared with those of a bare
+// widget of the class (what Qt connects inside it), less those that only change the window's look.
+bool followed(const QWidget* box) {
+    using Counts = QList<std::pair<int, int>>;
+    static QHash<const QMetaObject*, QList<Counts>> bare; // read on the UI thread only
+    const QMetaObject* meta = box->metaObject();
+    const bool line = meta == &QLineEdit::staticMetaObject;
+    if (!bare.contains(meta)) {
+        std::unique_ptr<QWidget> plain(line ? static_cast<QWidget*>(new QLineEdit) : new QPlainTextEdit);
+        QList<Counts> counts;
+        for (const QObject* o : speakersOf(plain.get()))
+            counts.append(SignalPeek::receiversOf(o));
+        bare.insert(meta, counts);
+    }
+    const QList<Counts>& baseline = bare[meta];
+    const QList<const QObject*> speakers = speakersOf(box);
+    const int textChanged = meta->indexOfSignal(line ? "textChanged(QString)" : "textChanged()");
+    for (qsizetype k = 0; k < speakers.size(); ++k) {
+        const Counts counts = SignalPeek::receiversOf(speakers[k]);
+        if (counts.size() != baseline[k].size())
+            return true;
+        for (qsizetype i = 0; i < counts.size(); ++i) {
+            int beyond = counts[i].second - baseline[k][i].second;
+            if (k == 0 && counts[i].first == textChanged)
+                beyond -= box->property(kLooksOnly).toInt();
+            if (beyond > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a value for `box` may go straight into a form: a box of exactly QLineEdit or QPlainTextEdit
+// that takes any text as it is given and that nothing else follows.
+bool quiet(const QWidget* box) {
+    if (auto* e = qobject_cast<const QLineEdit*>(box)) {
+        if (e->metaObject() != &QLineEdit::staticMetaObject || e->validator() || !e->inputMask().isEmpty() ||
+            e->completer())
+            return false;
+    } else if (auto* p = qobject_cast<const QPlainTextEdit*>(box)) {
+        if (p->metaObject() != &QPlainTextEdit::staticMetaObject || p->maximumBlockCount() > 0 ||
+            p->document()->metaObject() != &QTextDocument::staticMetaObject ||
+            p->document()->documentLayout()->metaObject() != &QPlainTextDocumentLayout::staticMetaObject)
+            return false;
+    } else {
+        return false;
+    }
+    return !followed(box);
+}
+
+// The text a multi-line box hands out once `value` has been put in it: a line break is CR LF, LF, CR
+// or a paragraph or line separator (or a frame mark), a no-break space reads as a space.
+QString asPlainTextEditReadsIt(const QString& value) {
+    QString text;
+    text.reserve(value.size() + value.count(u'\n'));
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        switch (c) {
+        case u'\r':
+            if (i + 1 < value.size() && value[i + 1] == u'\n')
+                ++i;
+            [[fallthrough]];
+        case u'\n':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xfdd0: // a frame's beginning
+        case 0xfdd1: // and end
+            text += QStringLiteral("\r\n");
+            break;
+        case QChar::Nbsp:
+            text += u' ';
+            break;
+        default:
+            text += QChar(c);
+        }
+    }
+    return text;
+}
+
 // Applies `outcome` to the controls of `window`; its messages go to `show`, its links to `open` (the
 // desktop when empty).
 void applyTo(QWidget* window, const Outcome& outcome, const std::function<void(const Message&)>& show,
@@ -62,8 +176,58 @@ ToolWindow::~ToolWindow() {
         work.request_stop();
 }
 
-FormState ToolWindow::formState() const {
+namespace {
+
+// What formState() reads of one widget; false for a widget that is no form control of its own.
+bool readField(const QWidget* w, FormState::Field* field) {
     using Kind = FormState::Field::Kind;
+    FormState::Field& f = *field;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (qobject_cast<const QComboBox*>(w->parentWidget()))
+            return false; // the line edit inside an editable combo box
+        f.text = e->text();
+        f.readOnly = e->isReadOnly();
+    } else if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) {
+        f.text = crlfLines(p->toPlainText());
+        f.readOnly = p->isReadOnly();
+        f.multiLine = true;
+    } else if (auto* t = qobject_cast<const QTextEdit*>(w)) {
+        f.text = crlfLines(t->toPlainText());
+        f.readOnly = t->isReadOnly();
+        f.multiLine = true;
+    } else if (auto* r = qobject_cast<const QRadioButton*>(w)) {
+        f.kind = Kind::Radio;
+        f.checked = r->isChecked();
+        f.text = r->text();
+        f.group = radioGroup(r);
+    } else if (auto* c = qobject_cast<const QCheckBox*>(w)) {
+        f.kind = Kind::Check;
+        f.checked = c->isChecked();
+        f.text = c->text();
+    } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        f.kind = Kind::Combo;
+        f.text = c->currentText();
+        f.index = c->currentIndex();
+        for (int i = 0; i < c->count(); ++i)
+            f.items.append(c->itemText(i));
+    } else if (auto* l = qobject_cast<const QLabel*>(w)) {
+        f.kind = Kind::Label;
+        f.text = l->text();
+        f.readOnly = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool sameField(const FormState::Field& a, const FormState::Field& b) {
+    return a.text == b.text && a.checked == b.checked && a.index == b.index && a.items == b.items &&
+           a.group == b.group && a.kind == b.kind && a.readOnly == b.readOnly && a.multiLine == b.multiLine;
+}
+
+} // namespace
+
+FormState ToolWindow::formState() const {
     FormState state;
     state.markComplete();
     const auto widgets = findChildren<QWidget*>();
@@ -72,42 +236,79 @@ FormState ToolWindow::formState() const {
         if (name.isEmpty() || name.startsWith(u"qt_"))
             continue;
         FormState::Field f;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (qobject_cast<QComboBox*>(w->parentWidget()))
-                continue; // the line edit inside an editable combo box
-            f.text = e->text();
-            f.readOnly = e->isReadOnly();
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            f.text = crlfLines(p->toPlainText());
-            f.readOnly = p->isReadOnly();
-            f.multiLine = true;
-        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
-            f.text = crlfLines(t->toPlainText());
-            f.readOnly = t->isReadOnly();
-            f.multiLine = true;
-        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
-            f.kind = Kind::Radio;
+        if (readField(w, &f))
+            state.add(name, std::move(f));
+    }
+    return state;
+}
+
+FormState ToolWindow::formStateSince(const FormState& earlier) const {
+    return readSince(earlier, nullptr);
+}
+
+FormState ToolWindow::readSince(const FormState& earlier, QStringList* changed) const {
+    using Kind = FormState::Field::Kind;
+    if (changed)
+        changed->clear();
+    // The controls are those the window was built with: found once, then read in their order, each
+    // as the kind of control it is.
+    if (m_formControls.isEmpty() || !m_formBase.sharesWith(earlier)) {
+        m_formControls.clear();
+        m_formBase = earlier;
+        for (const QString& name : earlier.names())
+            m_formControls.append({name, control(name), *earlier.field(name), nullptr});
+    }
+    FormState state = earlier;
+    for (FormControl& c : m_formControls) {
+        const QWidget* w = c.widget;
+        if (!w) {
+            // A control went: the window is read whole, and every control counts as changed.
+            m_formControls.clear();
+            if (changed)
+                *changed = earlier.names();
+            return formState();
+        }
+        FormState::Field f;
+        f.kind = c.then.kind;
+        switch (c.then.kind) {
+        case Kind::Text:
+            if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+                f.text = e->text();
+                f.readOnly = e->isReadOnly();
+            } else if (!readField(w, &f)) {
+                continue;
+            }
+            break;
+        case Kind::Radio: {
+            auto* r = static_cast<const QRadioButton*>(w);
             f.checked = r->isChecked();
             f.text = r->text();
-            f.group = radioGroup(r);
-        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-            f.kind = Kind::Check;
-            f.checked = c->isChecked();
-            f.text = c->text();
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            f.kind = Kind::Combo;
-            f.text = c->currentText();
-            f.index = c->currentIndex();
-            for (int i = 0; i < c->count(); ++i)
-                f.items.append(c->itemText(i));
-        } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            f.kind = Kind::Label;
-            f.text = l->text();
-            f.readOnly = true;
-        } else {
-            continue;
+            // Its group's name, made again only when it is another group.
+            const void* group = r->group() ? static_cast<const void*>(r->group()) : r->parentWidget();
+            if (group != c.group) {
+                c.group = group;
+                c.groupName = radioGroup(r);
+            }
+            f.group = c.groupName;
+            break;
         }
-        state.add(name, std::move(f));
+        case Kind::Check:
+            f.checked = static_cast<const QCheckBox*>(w)->isChecked();
+            f.text = static_cast<const QCheckBox*>(w)->text();
+            break;
+        case Kind::Label:
+            f.text = static_cast<const QLabel*>(w)->text();
+            f.readOnly = true;
+            break;
+        case Kind::Combo:
+            readField(w, &f);
+            break;
+        }
+        if (!sameField(c.then, f)) {
+            state.add(c.name, std::move(f));
+            if (changed)
+                changed->append(c.name);
+        }
     }
     return state;
 }
@@ -202,12 +403,45 @@ bool ToolWindow::enter(const QString& name, const QString& value, QString* error
     return true;
 }
 
+bool ToolWindow::enterInto(FormState& form, const QString& name, const QString& value) const {
+    QWidget* const control = this->control(name);
+    if (!control || !form.contains(name))
+        return false;
+    if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+        // Checked or not as it stands: enter() would do nothing (a value other than 1 or 0 it refuses).
+        return (value == u"1" || value == u"0") && b->isChecked() == (value == u"1") &&
+               form.checked(name) == b->isChecked();
+    }
+    auto known = m_quiet.constFind(control);
+    if (known == m_quiet.cend())
+        known = m_quiet.insert(control, quiet(control));
+    if (!*known)
+        return false;
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        if (value.size() > e->maxLength())
+            return false;
+        form.setText(name, value);
+    } else {
+        form.setText(name, asPlainTextEditReadsIt(value));
+    }
+    return true;
+}
+
+bool ToolWindow::followsOutcomes() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&ToolWindow::outcomeApplied));
+}
+
 bool ToolWindow::resetTo(const FormState& opening) {
     using Kind = FormState::Field::Kind;
-    const FormState now = formState();
+    QStringList changed;
+    const FormState now = readSince(opening, &changed);
+    if (changed.isEmpty()) {
+        resetState();
+        return true;
+    }
     // Checked radio buttons first: choosing one clears the others of its group.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const QString& name : opening.names()) {
+        for (const QString& name : std::as_const(changed)) {
             const FormState::Field& f = *opening.field(name);
             const FormState::Field* current = now.contains(name) ? now.field(name) : nullptr;
             if ((pass == 0) != (f.kind == Kind::Radio && f.checked))
@@ -239,7 +473,8 @@ bool ToolWindow::resetTo(const FormState& opening) {
         }
     }
     resetState();
-    return formState() == opening;
+    readSince(opening, &changed);
+    return changed.isEmpty();
 }
 
 void ToolWindow::applyAs(const QAbstractButton& button, const FormState& form, const Outcome& outcome) {
@@ -395,6 +630,10 @@ void applyTo(QWidget* window, const Outcome& outcome, const std::function<void(c
 
 void applyOutcome(QWidget* window, const Outcome& outcome) {
     applyTo(window, outcome, [window](const Message& m) { platform::showMessage(window, m); }, {});
+}
+
+void reactsOnlyInLooks(QWidget* box) {
+    box->setProperty(kLooksOnly, box->property(kLooksOnly).toInt() + 1);
 }
 
 } // namespace vorlik

@@ -36,6 +36,9 @@ public:
     // Every named edit box, label, check box, radio button and combo box of the window. Multi-line
     // boxes give their lines joined with CR LF, the line break of the templates and snippets.
     FormState formState() const;
+    // The same read from `earlier`, a form this window gave, with only what differs put in anew: the
+    // controls it holds, which a window keeps for its life, are found once and not searched for again.
+    FormState formStateSince(const FormState& earlier) const;
 
     // Sets the named control as a seller's input does, so that the window's own reactions
     // (text-changed, clicked, activated handlers) run: an edit box gets the text typed over its whole
@@ -50,6 +53,21 @@ public:
     // the controls' reactions, and what the window keeps beside them (resetState). True when the form
     // now reads as `opening`: the window is then as a fresh one opens.
     bool resetTo(const FormState& opening);
+
+    // Sets back only what the window keeps beside its controls (resetState), for a window whose
+    // controls nothing has changed since they read as the form it opened with.
+    void resetBesideForm() { resetState(); }
+
+    // Puts `value` for the control `name` straight into `form` (this window's form as its controls
+    // stand) where entering it would change nothing but what formState() then reads of that control:
+    // a one-line or plain multi-line box whose text nothing follows but the window's look (no reaction,
+    // validator, input mask or completer), or a check box or radio button already so. True then, and
+    // `form` reads as formState() would after enter(name, value); no widget is touched. False: the value
+    // goes through enter(), which also says what does not fit.
+    bool enterInto(FormState& form, const QString& name, const QString& value) const;
+
+    // Whether anything follows this window's outcomes (outcomeApplied is connected).
+    bool followsOutcomes() const;
 
     // Applies `outcome` as the action of `button` does, made from `form`: what an outcome of
     // generate(form) needs to be what the click gives.
@@ -133,6 +151,9 @@ protected:
     }
 
 private:
+    // formStateSince(), naming in `changed` (when given) the controls that read otherwise than in `earlier`.
+    FormState readSince(const FormState& earlier, QStringList* changed) const;
+
     Services& m_services;
     std::map<quint64, std::stop_source> m_work; // running, by number
     quint64 m_lastWork = 0;
@@ -143,7 +164,21 @@ private:
     QString m_appliedBy;
     FormState m_appliedForm;
     mutable QHash<QString, QPointer<QWidget>> m_controls; // control() found them
+    mutable QHash<const QWidget*, bool> m_quiet;          // enterInto() looked at them
+    struct FormControl {
+        QString name;
+        QPointer<QWidget> widget;
+        FormState::Field then; // as m_formBase has it
+        const void* group;     // a radio button's group, and its name
+        QString groupName;
+    };
+    mutable QList<FormControl> m_formControls; // what formStateSince() reads
+    mutable FormState m_formBase;
 };
+
+// Says that one connection to the text-changed signal of `box` changes only how its window looks (a
+// hint over an empty box): a value for the box may still go straight into a form (enterInto).
+void reactsOnlyInLooks(QWidget* box);
 
 template <FetchingTool Tool> void ToolWindow::connectFetching(QAbstractButton* button, Tool tool) {
     connectAction(button, [this, button, tool = std::move(tool)] { startFetching(tool, button); });

@@ -289,11 +289,19 @@ QStringList saidBy(const tools::HeadlessTool::Run& run) {
         said << u"message: "_qs + m.text;
     said << u"notes: "_qs + run.outcome->notes.join(u" / "_qs) << u"focus: "_qs + run.outcome->focus;
     said << u"clipboard: "_qs + run.outcome->clipboard.value_or(u"(none)"_qs);
+    // The form it was made from, control by control (a radio button's group is named after widgets of
+    // its own window).
+    for (const QString& name : run.form.names()) {
+        const FormState::Field& f = *run.form.field(name);
+        said << u"form: "_qs + name + u'=' + f.text + u'|' + QString::number(f.checked) + u'|' +
+                    QString::number(f.index) + u'|' + f.items.join(u',') + u'|' + QString::number(f.readOnly);
+    }
     return said;
 }
 
-// A batch runs its rows on one window set back between them: every case, run twice over in a row
-// there, gives what it gives on a fresh window of its own.
+// A batch runs its rows on one window set back between them, the values of boxes that nothing else
+// follows put straight into the form: every case, run twice over in a row there, gives what it gives on
+// a fresh window of its own, from the same form.
 TEST_P(Parity, ABatchOnOneWindowGivesWhatFreshWindowsGive) {
     const tools::ToolEntry& tool = *GetParam();
     const ToolRow* row = rowFor(tool.caption);
