@@ -23,8 +23,8 @@ const QString kCounterPrefix = QStringLiteral("count_");
 const QString kCounterSuffix = QStringLiteral(".txt");
 // Count files kept open at most; beyond, all are closed and opened again as visits come.
 constexpr std::size_t kMostOpenCounts = 64;
-// Groups being synced at once. The disk takes several syncs at a time (two side by side take about a
-// third longer than one alone, not twice as long), so a visit that arrives while one group is being
+// Groups being synced at once. The disk takes several syncs at a time (two side by side take about 1.4
+// times as long as one alone, not twice as long), so a visit that arrives while one group is being
 // synced is written and synced at once rather than after it; beyond this many, visits gather in the
 // group that starts next.
 constexpr int kSyncsAtOnce = 2;
