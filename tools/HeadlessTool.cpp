@@ -173,11 +173,12 @@ bool HeadlessTool::enter(Run& run, const QList<Assignment>& values) {
 // seller enters them, after the values put straight in before them (a reaction may read those).
 void HeadlessTool::pressOnTheSpot(Run& run, const QList<Assignment>& values, QAbstractButton& button) {
     ToolWindow& window = *run.window;
-    FormState form = m_opening; // the window's controls read so at the start
-    QList<Assignment> direct;   // the values put straight into the form since the last entered
+    QList<Assignment> direct; // the values for the form since the last one entered into the window
     bool entered = false;
     for (const Assignment& a : values) {
-        if (window.enterInto(form, a.first, a.second)) {
+        // (Once a value has been entered, a control it changed no longer reads as it opened, and its
+        // own value goes into the window too.)
+        if (window.entersDirectly(m_opening, a.first, a.second)) {
             direct.append(a);
             continue;
         }
@@ -185,11 +186,10 @@ void HeadlessTool::pressOnTheSpot(Run& run, const QList<Assignment>& values, QAb
         if (!enter(run, std::exchange(direct, {}) + QList<Assignment>{a}))
             return;
     }
-    if (entered) {
-        form = window.formStateSince(m_opening);
-        for (const auto& [name, value] : std::as_const(direct))
-            window.enterInto(form, name, value);
-    }
+    // The controls as they read now (as they opened, when none was entered), and the values for the form.
+    FormState form = entered ? window.formStateSince(m_opening) : m_opening;
+    for (const auto& [name, value] : std::as_const(direct))
+        window.enterInto(form, name, value);
     run.pressed = true;
     if (std::optional<Outcome> outcome = window.generate(form)) {
         window.applyAs(button, form, *outcome);

@@ -243,13 +243,17 @@ FormState ToolWindow::formState() const {
 }
 
 FormState ToolWindow::formStateSince(const FormState& earlier) const {
-    return readSince(earlier, nullptr);
+    const std::optional<Changes> changes = changesSince(earlier);
+    if (!changes)
+        return formState();
+    FormState state = earlier;
+    for (const auto& [name, field] : *changes)
+        state.add(name, field);
+    return state;
 }
 
-FormState ToolWindow::readSince(const FormState& earlier, QStringList* changed) const {
+std::optional<ToolWindow::Changes> ToolWindow::changesSince(const FormState& earlier) const {
     using Kind = FormState::Field::Kind;
-    if (changed)
-        changed->clear();
     // The controls are those the window was built with: found once, then read in their order, each
     // as the kind of control it is.
     if (m_formControls.isEmpty() || !m_formBase.sharesWith(earlier)) {
@@ -258,21 +262,21 @@ FormState ToolWindow::readSince(const FormState& earlier, QStringList* changed) 
         for (const QString& name : earlier.names())
             m_formControls.append({name, control(name), *earlier.field(name), nullptr});
     }
-    FormState state = earlier;
+    Changes changes;
     for (FormControl& c : m_formControls) {
         const QWidget* w = c.widget;
         if (!w) {
-            // A control went: the window is read whole, and every control counts as changed.
             m_formControls.clear();
-            if (changed)
-                *changed = earlier.names();
-            return formState();
+            return std::nullopt;
         }
+        const FormState::Field& then = c.then;
         FormState::Field f;
-        f.kind = c.then.kind;
-        switch (c.then.kind) {
+        f.kind = then.kind;
+        switch (then.kind) {
         case Kind::Text:
             if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+                if (e->text() == then.text && e->isReadOnly() == then.readOnly && !then.multiLine)
+                    continue;
                 f.text = e->text();
                 f.readOnly = e->isReadOnly();
             } else if (!readField(w, &f)) {
@@ -281,36 +285,43 @@ FormState ToolWindow::readSince(const FormState& earlier, QStringList* changed) 
             break;
         case Kind::Radio: {
             auto* r = static_cast<const QRadioButton*>(w);
-            f.checked = r->isChecked();
-            f.text = r->text();
             // Its group's name, made again only when it is another group.
             const void* group = r->group() ? static_cast<const void*>(r->group()) : r->parentWidget();
             if (group != c.group) {
                 c.group = group;
                 c.groupName = radioGroup(r);
             }
+            if (r->isChecked() == then.checked && r->text() == then.text && c.groupName == then.group)
+                continue;
+            f.checked = r->isChecked();
+            f.text = r->text();
             f.group = c.groupName;
             break;
         }
-        case Kind::Check:
-            f.checked = static_cast<const QCheckBox*>(w)->isChecked();
-            f.text = static_cast<const QCheckBox*>(w)->text();
+        case Kind::Check: {
+            auto* b = static_cast<const QCheckBox*>(w);
+            if (b->isChecked() == then.checked && b->text() == then.text)
+                continue;
+            f.checked = b->isChecked();
+            f.text = b->text();
             break;
-        case Kind::Label:
-            f.text = static_cast<const QLabel*>(w)->text();
+        }
+        case Kind::Label: {
+            auto* l = static_cast<const QLabel*>(w);
+            if (l->text() == then.text)
+                continue;
+            f.text = l->text();
             f.readOnly = true;
             break;
+        }
         case Kind::Combo:
             readField(w, &f);
             break;
         }
-        if (!sameField(c.then, f)) {
-            state.add(c.name, std::move(f));
-            if (changed)
-                changed->append(c.name);
-        }
+        if (!sameField(c.then, f))
+            changes.append({c.name, std::move(f)});
     }
-    return state;
+    return changes;
 }
 
 std::optional<Outcome> ToolWindow::generate(const FormState&) {
@@ -403,7 +414,7 @@ bool ToolWindow::enter(const QString& name, const QString& value, QString* error
     return true;
 }
 
-bool ToolWindow::enterInto(FormState& form, const QString& name, const QString& value) const {
+bool ToolWindow::entersDirectly(const FormState& form, const QString& name, const QString& value) const {
     QWidget* const control = this->control(name);
     if (!control || !form.contains(name))
         return false;
@@ -417,14 +428,20 @@ bool ToolWindow::enterInto(FormState& form, const QString& name, const QString& 
         known = m_quiet.insert(control, quiet(control));
     if (!*known)
         return false;
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        if (value.size() > e->maxLength())
-            return false;
-        form.setText(name, value);
-    } else {
-        form.setText(name, asPlainTextEditReadsIt(value));
-    }
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        return value.size() <= e->maxLength();
     return true;
+}
+
+bool ToolWindow::enterInto(FormState& form, const QString& name, const QString& value) const {
+    if (!entersDirectly(form, name, value))
+        return false;
+    QWidget* const control = this->control(name);
+    if (qobject_cast<QLineEdit*>(control))
+        form.setText(name, value);
+    else if (qobject_cast<QPlainTextEdit*>(control))
+        form.setText(name, asPlainTextEditReadsIt(value));
+    return true; // a check box or radio button is already so
 }
 
 bool ToolWindow::followsOutcomes() const {
@@ -433,22 +450,30 @@ bool ToolWindow::followsOutcomes() const {
 
 bool ToolWindow::resetTo(const FormState& opening) {
     using Kind = FormState::Field::Kind;
-    QStringList changed;
-    const FormState now = readSince(opening, &changed);
-    if (changed.isEmpty()) {
+    // What differs from the opening form, as it reads now; a window that cannot be read from it is
+    // compared whole.
+    Changes changes;
+    if (std::optional<Changes> since = changesSince(opening)) {
+        changes = std::move(*since);
+    } else {
+        const FormState now = formState();
+        for (const QString& name : opening.names())
+            if (now.contains(name))
+                changes.append({name, *now.field(name)});
+    }
+    if (changes.isEmpty()) {
         resetState();
         return true;
     }
     // Checked radio buttons first: choosing one clears the others of its group.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const QString& name : std::as_const(changed)) {
+        for (const auto& [name, current] : std::as_const(changes)) {
             const FormState::Field& f = *opening.field(name);
-            const FormState::Field* current = now.contains(name) ? now.field(name) : nullptr;
             if ((pass == 0) != (f.kind == Kind::Radio && f.checked))
                 continue;
             QWidget* w = control(name);
-            if (!w || (current && f.text == current->text && f.checked == current->checked &&
-                       f.index == current->index && f.items == current->items))
+            if (!w || (f.text == current.text && f.checked == current.checked && f.index == current.index &&
+                       f.items == current.items))
                 continue;
             const QSignalBlocker quiet(w);
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -460,7 +485,7 @@ bool ToolWindow::resetTo(const FormState& opening) {
             } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 b->setChecked(f.checked);
             } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-                if (!current || current->items != f.items) {
+                if (current.items != f.items) {
                     c->clear();
                     c->addItems(f.items);
                 }
@@ -473,8 +498,9 @@ bool ToolWindow::resetTo(const FormState& opening) {
         }
     }
     resetState();
-    readSince(opening, &changed);
-    return changed.isEmpty();
+    if (const std::optional<Changes> left = changesSince(opening))
+        return left->isEmpty();
+    return formState() == opening;
 }
 
 void ToolWindow::applyAs(const QAbstractButton& button, const FormState& form, const Outcome& outcome) {

@@ -65,6 +65,8 @@ public:
     // `form` reads as formState() would after enter(name, value); no widget is touched. False: the value
     // goes through enter(), which also says what does not fit.
     bool enterInto(FormState& form, const QString& name, const QString& value) const;
+    // Whether enterInto(form, name, value) would take the value, without putting it in.
+    bool entersDirectly(const FormState& form, const QString& name, const QString& value) const;
 
     // Whether anything follows this window's outcomes (outcomeApplied is connected).
     bool followsOutcomes() const;
@@ -151,8 +153,10 @@ protected:
     }
 
 private:
-    // formStateSince(), naming in `changed` (when given) the controls that read otherwise than in `earlier`.
-    FormState readSince(const FormState& earlier, QStringList* changed) const;
+    // The controls that read otherwise than in `earlier`, each as it reads now, in the form's order;
+    // nothing when a control has gone (the window is then read whole).
+    using Changes = QList<std::pair<QString, FormState::Field>>;
+    std::optional<Changes> changesSince(const FormState& earlier) const;
 
     Services& m_services;
     std::map<quint64, std::stop_source> m_work; // running, by number

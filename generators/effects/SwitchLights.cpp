@@ -4,6 +4,8 @@
 #include "framework/Services.h"
 #include "framework/Text.h"
 
+#include <array>
+
 namespace vorlik::effects {
 namespace {
 
@@ -11,11 +13,22 @@ const QString kColour = QStringLiteral("开关颜色编辑框");
 const QString kOpacity = QStringLiteral("开关颜色透明度编辑框");
 const QString kSameWindow = QStringLiteral("本窗口单选框");
 
-QString pictureBox(int i) {
-    return QStringLiteral("开关图片地址编辑框") + QString::number(i);
+// A stem numbered 1 to 6 ("开关图片地址编辑框1" …), made once: a batch asks for the names row after row.
+using Six = std::array<QString, 6>;
+Six numbered(const QString& stem) {
+    Six names;
+    for (int k = 0; k < 6; ++k)
+        names[size_t(k)] = stem + QString::number(k + 1);
+    return names;
 }
-QString linkBox(int i) {
-    return QStringLiteral("开关链接地址编辑框") + QString::number(i);
+
+const QString& pictureBox(int i) {
+    static const Six names = numbered(QStringLiteral("开关图片地址编辑框"));
+    return names[size_t(i - 1)];
+}
+const QString& linkBox(int i) {
+    static const Six names = numbered(QStringLiteral("开关链接地址编辑框"));
+    return names[size_t(i - 1)];
 }
 
 } // namespace
@@ -72,13 +85,15 @@ Outcome SwitchLights::fill(const FormState& form, QString code, std::uint32_t se
         names.append(text::randomClassName(kClassPrefix, rng));
 
     text::Words words = {{QStringLiteral("开灯颜色"), form.text(kColour)}, {QStringLiteral("透明度"), form.text(kOpacity)}};
+    static const Six pictureWords = numbered(QStringLiteral("图片地址")), linkWords = numbered(QStringLiteral("链接地址")),
+                     classWords = numbered(QStringLiteral("弹出CLASS"));
     for (int i = 1; i <= 6; ++i)
-        words += {{QStringLiteral("图片地址") + QString::number(i), form.text(pictureBox(i))},
-                  {QStringLiteral("链接地址") + QString::number(i), form.text(linkBox(i))}};
+        words += {{pictureWords[size_t(i - 1)], form.text(pictureBox(i))},
+                  {linkWords[size_t(i - 1)], form.text(linkBox(i))}};
     // The class names and the link target act on the template only: an address holding "_blank" (a
     // link's own query, say) comes out as typed.
     for (int i = 1; i <= 6; ++i)
-        words.append({QStringLiteral("弹出CLASS") + QString::number(i), names[i - 1]});
+        words.append({classWords[size_t(i - 1)], names[i - 1]});
     if (form.checked(kSameWindow))
         words.append({QStringLiteral("_blank"), QStringLiteral("_self")});
     code = text::fill(code, words);
