@@ -125,8 +125,8 @@ public:
 
     // The patterns as kept on disk under `key` (what they were learnt from), and back: nothing when the
     // bytes are no such file or were kept under another key. With `only`, just the patterns that may match
-    // its snippet are made (the others are passed over unread or unprepared): enough to restore that
-    // snippet when one matches, not to say why none does.
+    // its snippet are kept (the others are read as numbers and dropped, never compiled): enough to restore
+    // that snippet when one matches, not to say why none does.
     QByteArray save(const QJsonObject& key) const;
     static std::optional<Restorer> load(const QByteArray& bytes, const std::function<bool(const QJsonObject& key)>& keyHolds,
                                         const SnippetCandidates* only = nullptr);

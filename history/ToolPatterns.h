@@ -35,8 +35,8 @@ QString learntPatternsFile();
 // A snippet read back with what `cacheFile` keeps, learning first (and keeping it) when that does not hold,
 // settled by `settle` (the history's word on ties) and then checked (checkRestored). What is kept is read
 // only as far as the snippet needs: the patterns it may match, and of the template server's texts only
-// those of the tool it matched; a snippet that matches nothing is said so only once every kept text has
-// been asked for again.
+// those the matched pattern was learnt from; a snippet that matches nothing is said so only once every
+// kept text has been asked for again.
 std::optional<Restored> restoreSnippet(Services& services, const QString& snippet, QString* error,
                                        const QString& cacheFile, const std::function<void(Restored&)>& settle = {},
                                        bool* learnt = nullptr);
