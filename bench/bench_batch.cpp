@@ -1,7 +1,9 @@
 // A `vorlik-cli generate --csv` batch beside one single run of the same tool: 1,000 and 10,000 rows of
 // 通用全屏代码 (its code made from the form alone) and of 开关灯效果 (its template from a template
 // server on loopback). Each benchmark reports its time against one run (times_one_run) and per row;
-// the 10,000-row ones against the 1,000-row one (times_1000_rows: 10 is linear).
+// the 10,000-row ones against the 1,000-row one (times_1000_rows). What a row adds: the 1,000 rows'
+// time beyond one run's (us_per_row_past_one_run), the 10,000 rows' beyond the 1,000 rows'
+// (us_per_row_past_1000); the same figure for both is a cost that grows linearly with the rows.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -138,11 +140,16 @@ void batch(benchmark::State& state, const Tool* tool) {
         auto& seconds = fixture().seconds;
         seconds[tool->caption + u' ' + QString::number(rows)] = s;
         state.counters["us_per_row"] = s * 1e6 / rows;
-        if (const double one = seconds[tool->caption + QStringLiteral(" 1")]; one > 0)
+        if (const double one = seconds[tool->caption + QStringLiteral(" 1")]; one > 0) {
             state.counters["times_one_run"] = s / one;
+            if (rows == 1000)
+                state.counters["us_per_row_past_one_run"] = (s - one) * 1e6 / (rows - 1);
+        }
         if (rows > 1000)
-            if (const double thousand = seconds[tool->caption + QStringLiteral(" 1000")]; thousand > 0)
+            if (const double thousand = seconds[tool->caption + QStringLiteral(" 1000")]; thousand > 0) {
                 state.counters["times_1000_rows"] = s / thousand;
+                state.counters["us_per_row_past_1000"] = (s - thousand) * 1e6 / (rows - 1000);
+            }
     }
 }
 

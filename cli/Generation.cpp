@@ -248,7 +248,9 @@ int Batch::run(const Plan& plan) {
                 row->run.problem =
                     QStringLiteral("the row has %1 fields, the header %2").arg(record.fields.size()).arg(header.size());
             } else {
-                QList<tools::Assignment> values = plan.values;
+                QList<tools::Assignment> values;
+                values.reserve(plan.values.size() + header.size());
+                values += plan.values;
                 for (qsizetype c = 0; c < header.size(); ++c)
                     if (c != nameColumn)
                         values.append({header[c], record.fields[c]});

@@ -186,10 +186,11 @@ void HeadlessTool::pressOnTheSpot(Run& run, const QList<Assignment>& values, QAb
         if (!enter(run, std::exchange(direct, {}) + QList<Assignment>{a}))
             return;
     }
-    // The controls as they read now (as they opened, when none was entered), and the values for the form.
+    // The controls as they read now (as they opened, when none was entered), and the values for the
+    // form: nothing has touched their controls since they were looked at.
     FormState form = entered ? window.formStateSince(m_opening) : m_opening;
     for (const auto& [name, value] : std::as_const(direct))
-        window.enterInto(form, name, value);
+        window.putInto(form, name, value);
     run.pressed = true;
     if (std::optional<Outcome> outcome = window.generate(form)) {
         window.applyAs(button, form, *outcome);

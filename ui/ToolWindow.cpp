@@ -436,12 +436,17 @@ bool ToolWindow::entersDirectly(const FormState& form, const QString& name, cons
 bool ToolWindow::enterInto(FormState& form, const QString& name, const QString& value) const {
     if (!entersDirectly(form, name, value))
         return false;
+    putInto(form, name, value);
+    return true;
+}
+
+void ToolWindow::putInto(FormState& form, const QString& name, const QString& value) const {
     QWidget* const control = this->control(name);
     if (qobject_cast<QLineEdit*>(control))
         form.setText(name, value);
     else if (qobject_cast<QPlainTextEdit*>(control))
         form.setText(name, asPlainTextEditReadsIt(value));
-    return true; // a check box or radio button is already so
+    // A check box or radio button is already so.
 }
 
 bool ToolWindow::followsOutcomes() const {

@@ -65,8 +65,10 @@ public:
     // `form` reads as formState() would after enter(name, value); no widget is touched. False: the value
     // goes through enter(), which also says what does not fit.
     bool enterInto(FormState& form, const QString& name, const QString& value) const;
-    // Whether enterInto(form, name, value) would take the value, without putting it in.
+    // Whether enterInto(form, name, value) would take the value, without putting it in; and putting in
+    // a value it takes.
     bool entersDirectly(const FormState& form, const QString& name, const QString& value) const;
+    void putInto(FormState& form, const QString& name, const QString& value) const;
 
     // Whether anything follows this window's outcomes (outcomeApplied is connected).
     bool followsOutcomes() const;
