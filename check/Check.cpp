@@ -3,10 +3,12 @@
 #include "check/Context.h"
 #include "framework/Gbk.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -21,17 +23,17 @@ bool Context::admit() {
         ++countInRule;
         return true;
     }
-    ++dropped[QByteArray(currentRule)];
+    ++droppedInRule;
     return false;
 }
 
 namespace {
 
-Finding raw(Severity severity, const char* rule, qsizetype offset, qsizetype length, const QString& message,
+Finding raw(Severity severity, const QString& rule, qsizetype offset, qsizetype length, const QString& message,
             const QString& fix, QList<Edit> edits) {
     if (edits.isEmpty() && !fix.isEmpty())
         edits.append({offset, length, fix});
-    return Finding{severity, QString::fromLatin1(rule), 1, 1, offset, length, message, fix, std::move(edits)};
+    return Finding{severity, rule, 1, 1, offset, length, message, fix, std::move(edits)};
 }
 
 } // namespace
@@ -39,57 +41,155 @@ Finding raw(Severity severity, const char* rule, qsizetype offset, qsizetype len
 void Context::reportBytes(Severity severity, qsizetype offset, qsizetype length, const QString& message,
                           const QString& fix, QList<Edit> edits) {
     if (admit())
-        raws.append({raw(severity, currentRule, offset, length, message, fix, std::move(edits)), true});
+        raws.push_back({raw(severity, currentRule, offset, length, message, fix, std::move(edits)), true});
 }
 
 void Context::reportText(Severity severity, qsizetype offset, qsizetype length, const QString& message,
                          const QString& fix, QList<Edit> edits) {
     if (admit())
-        raws.append({raw(severity, currentRule, offset, length, message, fix, std::move(edits)), false});
+        raws.push_back({raw(severity, currentRule, offset, length, message, fix, std::move(edits)), false});
 }
 
 namespace {
 
 // ---- positions ------------------------------------------------------------------------------------
 
-// Turns the byte offsets of `utf8` (which is `text` in UTF-8) into QString offsets, in one pass over
-// the bytes for all of them. An offset inside a character moves to the character's start.
-void bytesToText(const QByteArray& utf8, std::vector<qsizetype*>& offsets) {
-    std::sort(offsets.begin(), offsets.end(), [](qsizetype* a, qsizetype* b) { return *a < *b; });
-    qsizetype units = 0, byte = 0, lastStartUnits = 0;
+// Places every finding in one pass over the bytes for all of them: byte offsets of `utf8` (which is
+// the text in UTF-8) become QString offsets (one inside a character moves to the character's start),
+// and each finding gets the line and column (characters) of its start. Offsets past either end are
+// taken for that end.
+void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>& raws) {
+    const char* const data = utf8.constData();
     const qsizetype size = utf8.size();
-    for (qsizetype* offset : offsets) {
-        const qsizetype target = std::clamp<qsizetype>(*offset, 0, size);
-        while (byte < target) {
-            const auto lead = uchar(utf8[byte]);
-            lastStartUnits = units;
-            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            units += length == 4 ? 2 : 1;
-            byte += length;
+    // The start of the character that holds byte `at`.
+    auto characterAt = [&](qsizetype at) {
+        at = std::clamp<qsizetype>(at, 0, size);
+        while (at > 0 && at < size && (uchar(data[at]) & 0xC0) == 0x80)
+            --at;
+        return at;
+    };
+    struct Request {
+        qsizetype target;
+        qsizetype* offset; // set to the QString offset (requests in bytes)
+        Finding* start;    // gets the line and column (the start of a finding)
+    };
+    std::vector<Request> inBytes, inText;
+    inBytes.reserve(raws.size());
+    inText.reserve(raws.size());
+    // The end of a finding and the changes of its fix mostly lie close to its start: they are
+    // counted from there once the start is placed.
+    constexpr qsizetype kNear = 256;
+    struct Near {
+        qsizetype* offset;
+        qsizetype target;
+        const Finding* finding;
+        qsizetype startByte; // the start of the character where the finding starts
+    };
+    std::vector<Near> near;
+    near.reserve(raws.size());
+    for (Context::Raw& raw : raws) {
+        Finding& f = raw.finding;
+        if (!raw.bytes) {
+            inText.push_back({std::clamp<qsizetype>(f.offset, 0, textSize), nullptr, &f});
+            continue;
         }
-        // Overshot: the target lies inside the last character.
-        *offset = byte > target ? lastStartUnits : units;
+        const qsizetype startByte = characterAt(f.offset);
+        auto later = [&](qsizetype& offset) {
+            if (offset >= startByte - kNear && offset <= startByte + kNear)
+                near.push_back({&offset, offset, &f, startByte});
+            else
+                inBytes.push_back({offset, &offset, nullptr});
+        };
+        // The end moves with the start, so that the length is counted in characters too.
+        f.length += f.offset;
+        inBytes.push_back({f.offset, &f.offset, &f});
+        later(f.length);
+        for (Edit& e : f.edits) {
+            e.length += e.offset;
+            later(e.offset);
+            later(e.length);
+        }
     }
-}
+    auto byTarget = [](const Request& a, const Request& b) { return a.target < b.target; };
+    std::sort(inBytes.begin(), inBytes.end(), byTarget);
+    std::sort(inText.begin(), inText.end(), byTarget);
 
-// Fills line and column (characters) of every finding, in one pass over the text.
-void placeLines(const QString& text, QList<Finding*>& findings) {
-    std::sort(findings.begin(), findings.end(), [](Finding* a, Finding* b) { return a->offset < b->offset; });
-    int line = 1, column = 1;
-    qsizetype i = 0;
-    for (Finding* f : findings) {
-        while (i < f->offset && i < text.size()) {
-            const QChar c = text[i];
-            if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
-                ++line;
-                column = 1;
-            } else if (c != u'\r' && !(c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())) {
-                ++column;
-            }
-            ++i;
+    // What a character adds, by its first byte: bytes, QString units, whether it may end a line.
+    struct Step {
+        quint8 bytes, units, lineEnd;
+    };
+    static constexpr auto steps = [] {
+        std::array<Step, 256> table{};
+        for (int lead = 0; lead < 256; ++lead) {
+            const quint8 bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            table[lead] = {bytes, quint8(bytes == 4 ? 2 : 1), quint8(lead == '\n' || lead == '\r')};
         }
-        f->line = line;
-        f->column = column;
+        return table;
+    }();
+    // Where the walk is, and where it was before the last character (a request inside that
+    // character takes its start).
+    struct Where {
+        qsizetype units = 0;
+        int line = 1, column = 1;
+    } now, before;
+    qsizetype byte = 0;
+    size_t b = 0, t = 0;
+    while (b < inBytes.size() || t < inText.size()) {
+        const qsizetype stopByte = b < inBytes.size() ? std::clamp<qsizetype>(inBytes[b].target, 0, size) : size;
+        const qsizetype stopUnits = t < inText.size() ? inText[t].target : textSize;
+        while (byte < stopByte && now.units < stopUnits) {
+            before = now;
+            const Step step = steps[uchar(data[byte])];
+            if (step.lineEnd) {
+                // \n, a lone \r, and \r\n (at its \n) each end a line.
+                if (data[byte] == '\n' || byte + 1 >= size || data[byte + 1] != '\n') {
+                    ++now.line;
+                    now.column = 1;
+                }
+            } else {
+                ++now.column;
+            }
+            byte = std::min(byte + step.bytes, size);
+            now.units += step.units;
+        }
+        const bool end = byte >= size;
+        const size_t resolved = b + t;
+        for (qsizetype target; b < inBytes.size() && (target = std::clamp<qsizetype>(inBytes[b].target, 0, size)) <= byte;
+             ++b) {
+            const Where& at = target < byte ? before : now;
+            *inBytes[b].offset = at.units;
+            if (Finding* f = inBytes[b].start) {
+                f->line = at.line;
+                f->column = at.column;
+            }
+        }
+        for (; t < inText.size() && (end || inText[t].target <= now.units); ++t) {
+            // Between the halves of a pair the first half has been counted.
+            const bool inside = inText[t].target < now.units;
+            inText[t].start->line = inside ? before.line : now.line;
+            inText[t].start->column = inside ? before.column + 1 : now.column;
+        }
+        if (b + t == resolved) // no progress: nothing is left to walk over
+            break;
+    }
+
+    // QString units of the characters that start in [from, to).
+    static constexpr auto unitsOf = [] {
+        std::array<quint8, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[byte] = (byte & 0xC0) == 0x80 ? 0 : byte >= 0xF0 ? 2 : 1;
+        return table;
+    }();
+    auto unitsIn = [&](qsizetype from, qsizetype to) {
+        qsizetype units = 0;
+        for (qsizetype i = from; i < to; ++i)
+            units += unitsOf[uchar(data[i])];
+        return units;
+    };
+    for (const Near& n : near) {
+        const qsizetype target = characterAt(n.target);
+        *n.offset = target >= n.startByte ? n.finding->offset + unitsIn(n.startByte, target)
+                                          : n.finding->offset - unitsIn(target, n.startByte);
     }
 }
 
@@ -128,8 +228,9 @@ bool nests(GumboTag tag) {
 // tag that goes past `limit`, or -1.
 qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
     const QByteArrayView bytes(utf8);
+    const char* const data = utf8.constData();
     // Open start tags per kind: the parser's known tags by number, other names by name.
-    std::vector<int> openKnown(GUMBO_TAG_LAST + 1, 0);
+    std::array<int, GUMBO_TAG_LAST + 1> openKnown{};
     QHash<QByteArray, int> openOther;
     int depth = 0;
     qsizetype i = 0;
@@ -143,11 +244,11 @@ qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
             i = end < 0 ? n : end + 3;
             continue;
         }
-        const bool closing = lt + 1 < n && bytes[lt + 1] == '/';
+        const bool closing = lt + 1 < n && data[lt + 1] == '/';
         qsizetype nameStart = lt + (closing ? 2 : 1), nameEnd = nameStart;
-        while (nameEnd < n && isNameChar(bytes[nameEnd]))
+        while (nameEnd < n && isNameChar(data[nameEnd]))
             ++nameEnd;
-        if (nameEnd == nameStart || !((bytes[nameStart] | 0x20) >= 'a' && (bytes[nameStart] | 0x20) <= 'z')) {
+        if (nameEnd == nameStart || !((data[nameStart] | 0x20) >= 'a' && (data[nameStart] | 0x20) <= 'z')) {
             i = lt + 1;
             continue;
         }
@@ -160,7 +261,7 @@ qsizetype tooDeepAt(const QByteArray& utf8, int limit) {
         qsizetype j = nameEnd;
         char quote = 0;
         for (; j < n; ++j) {
-            const char c = bytes[j];
+            const char c = data[j];
             if (quote) {
                 if (c == quote)
                     quote = 0;
@@ -331,27 +432,7 @@ void collectNodes(const GumboNode* root, std::vector<const GumboNode*>& elements
 }
 
 QList<Finding> resolve(Context& context) {
-    for (auto it = context.dropped.cbegin(); it != context.dropped.cend(); ++it) {
-        context.raws.append({Finding{Severity::Hint, QString::fromLatin1(it.key()), 1, 1, 0, 0,
-                                     QStringLiteral("同类问题还有 %1 处没有列出：先改好上面列出的，再检查一次。")
-                                         .arg(it.value())},
-                             false});
-    }
-    std::vector<qsizetype*> byteOffsets;
-    // The end moves with the start, so that the length is counted in characters too.
-    auto toEnd = [&](qsizetype& offset, qsizetype& length) {
-        length += offset;
-        byteOffsets.push_back(&offset);
-        byteOffsets.push_back(&length);
-    };
-    for (Context::Raw& raw : context.raws) {
-        if (!raw.bytes)
-            continue;
-        toEnd(raw.finding.offset, raw.finding.length);
-        for (Edit& e : raw.finding.edits)
-            toEnd(e.offset, e.length);
-    }
-    bytesToText(context.utf8, byteOffsets);
+    place(context.utf8, context.text.size(), context.raws);
     const qsizetype size = context.text.size();
     auto clamp = [&](qsizetype& offset, qsizetype& length, bool bytes) {
         if (bytes)
@@ -359,23 +440,25 @@ QList<Finding> resolve(Context& context) {
         offset = std::clamp<qsizetype>(offset, 0, size);
         length = std::clamp<qsizetype>(length, 0, size - offset);
     };
-    QList<Finding> findings;
-    findings.reserve(context.raws.size());
-    for (Context::Raw& raw : context.raws) {
-        Finding f = std::move(raw.finding);
-        clamp(f.offset, f.length, raw.bytes);
-        for (Edit& e : f.edits)
+    // In the order of the text (a rule's own order where two start at one place), then how many of
+    // each kind were left out.
+    std::vector<std::pair<qsizetype, size_t>> order;
+    order.reserve(context.raws.size());
+    for (size_t i = 0; i < context.raws.size(); ++i) {
+        Context::Raw& raw = context.raws[i];
+        clamp(raw.finding.offset, raw.finding.length, raw.bytes);
+        for (Edit& e : raw.finding.edits)
             clamp(e.offset, e.length, raw.bytes);
-        findings.append(std::move(f));
+        order.emplace_back(raw.finding.offset, i);
     }
-    QList<Finding*> pointers;
-    for (Finding& f : findings)
-        pointers.append(&f);
-    placeLines(context.text, pointers);
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-        return std::pair(a.length == 0 && a.message.startsWith(u"同类"), a.offset) <
-               std::pair(b.length == 0 && b.message.startsWith(u"同类"), b.offset);
-    });
+    std::sort(order.begin(), order.end());
+    QList<Finding> findings;
+    findings.reserve(qsizetype(order.size() + context.dropped.size()));
+    for (const auto& [offset, i] : order)
+        findings.append(std::move(context.raws[i].finding));
+    for (const auto& [rule, count] : context.dropped)
+        findings.append(Finding{Severity::Hint, rule, 1, 1, 0, 0,
+                                QStringLiteral("同类问题还有 %1 处没有列出：先改好上面列出的，再检查一次。").arg(count)});
     return findings;
 }
 
@@ -387,8 +470,9 @@ QList<Finding> runWith(const QString& html, int moduleWidth, int maxPerRule) {
     const QByteArray utf8 = html.size() > kMaxCharacters ? QByteArray() : html.toUtf8();
     Context context{html, utf8, moduleWidth, isFullScreen(html)};
     context.maxPerRule = maxPerRule;
+    context.raws.reserve(64);
     auto single = [&](const char* rule, qsizetype offset, const QString& message) {
-        context.currentRule = rule;
+        context.startRule(QString::fromLatin1(rule));
         context.reportText(Severity::Error, offset, 0, message);
         return resolve(context);
     };
@@ -398,7 +482,7 @@ QList<Finding> runWith(const QString& html, int moduleWidth, int maxPerRule) {
         return single("not-text", at,
                       QStringLiteral("这不像网页代码（含有空字符或大量无法识别的字符，可能是二进制文件或编码不对），没有检查。"));
     if (const qsizetype at = tooDeepAt(utf8, kMaxDepth); at >= 0) {
-        context.currentRule = "too-deep";
+        context.startRule(QStringLiteral("too-deep"));
         context.reportBytes(Severity::Error, at, 1,
                             QStringLiteral("标签嵌套超过 %1 层：浏览器不会照这样排版，多半是缺了结束标签；其余检查已跳过。")
                                 .arg(kMaxDepth));
@@ -415,14 +499,26 @@ QList<Finding> runWith(const QString& html, int moduleWidth, int maxPerRule) {
     memory.use(options);
     GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
     context.output = output;
+    // About one element and one text for each tag.
+    const qsizetype tags = QByteArrayView(utf8).count('<');
+    context.elements.reserve(size_t(tags) + 4);
+    context.texts.reserve(size_t(tags) + 4);
     collectNodes(output->document, context.elements, context.texts);
+    context.errorOffsets.reserve(output->errors.length);
     for (unsigned i = 0; i < output->errors.length; ++i)
         context.errorOffsets.push_back(static_cast<const ErrorHead*>(output->errors.data[i])->position.offset);
 
-    for (const Rule& rule : rules()) {
-        context.currentRule = rule.id;
-        context.countInRule = 0;
-        rule.apply(context);
+    // Each finding of a rule shares its id.
+    static const QStringList ids = [] {
+        QStringList list;
+        for (const Rule& rule : rules())
+            list.append(QString::fromLatin1(rule.id));
+        return list;
+    }();
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        context.startRule(ids[i]);
+        rules()[i].apply(context);
+        context.endRule();
     }
     return resolve(context);
 }

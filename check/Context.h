@@ -9,7 +9,6 @@
 #include <gumbo.h>
 
 #include <QByteArray>
-#include <QHash>
 
 #include <optional>
 #include <vector>
@@ -60,12 +59,24 @@ struct Context {
         Finding finding;
         bool bytes = true; // offset/length are byte offsets of `utf8` (else QString offsets)
     };
-    QList<Raw> raws;
+    std::vector<Raw> raws;
     std::optional<QList<Address>> addresses; // found once, for the rules that look at addresses
-    const char* currentRule = "";
-    QHash<QByteArray, int> dropped; // per rule: findings beyond kMaxPerRule
+    QString currentRule;                      // the id of the rule that reports now
     int countInRule = 0;
+    int droppedInRule = 0;                    // its findings beyond maxPerRule, only counted
+    std::vector<std::pair<QString, int>> dropped; // per rule that left some out, in the order of the rules
     int maxPerRule = kMaxPerRule;
+
+    // The reports that follow are the rule `id`'s; endRule() keeps the count of what it left out.
+    void startRule(const QString& id) {
+        currentRule = id;
+        countInRule = 0;
+        droppedInRule = 0;
+    }
+    void endRule() {
+        if (droppedInRule > 0)
+            dropped.emplace_back(currentRule, droppedInRule);
+    }
 
     // `fix` replaces the whole range; `edits`, when given, are the finer changes that make it (in the
     // same units as the range). Without `edits` the fix is one change of the range.

@@ -3,11 +3,13 @@
 #include "check/Context.h"
 #include "framework/Gbk.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 
 namespace vorlik::check {
@@ -22,18 +24,65 @@ bool flagged(const GumboNode* node, int flag) {
     return (node->parse_flags & flag) != 0;
 }
 
-QByteArray lowerName(QByteArrayView bytes, qsizetype from) {
+// The name that starts at `from` (letters, digits, "-" and ":"), as it stands.
+QByteArrayView nameAt(QByteArrayView bytes, qsizetype from) {
     qsizetype end = from;
     while (end < bytes.size() && (std::isalnum(uchar(bytes[end])) || bytes[end] == '-' || bytes[end] == ':'))
         ++end;
-    return slice(bytes, from, end - from).toByteArray().toLower();
+    return slice(bytes, from, end - from);
+}
+
+// Equal but for the case of ASCII letters.
+bool sameName(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && ((a[i] | 0x20) != (b[i] | 0x20) || (a[i] | 0x20) < 'a' || (a[i] | 0x20) > 'z'))
+            return false;
+    return true;
+}
+
+template <size_t N>
+bool isOneOf(QByteArrayView name, const QByteArrayView (&names)[N]) {
+    return std::any_of(std::begin(names), std::end(names), [&](QByteArrayView n) { return sameName(name, n); });
+}
+
+// An element's name: the parser's own (in lower case) for the elements it knows, else as written.
+QByteArrayView elementName(const GumboNode* element) {
+    if (element->v.element.tag != GUMBO_TAG_UNKNOWN)
+        return QByteArrayView(gumbo_normalized_tagname(element->v.element.tag));
+    const GumboStringPiece& tag = element->v.element.original_tag;
+    return nameAt(QByteArrayView(tag.data, qsizetype(tag.length)), 1);
+}
+
+// The names of the parser's own tags as text, made once.
+const QString& knownName(GumboTag tag) {
+    static const std::vector<QString> names = [] {
+        std::vector<QString> list;
+        for (int t = 0; t < GUMBO_TAG_LAST; ++t)
+            list.push_back(QString::fromLatin1(gumbo_normalized_tagname(GumboTag(t))));
+        return list;
+    }();
+    return names[size_t(tag)];
+}
+
+// A name in lower case, as the messages show it.
+QString lowerText(QByteArrayView name) {
+    const GumboTag tag = gumbo_tagn_enum(name.data(), unsigned(name.size()));
+    if (tag != GUMBO_TAG_UNKNOWN && tag < GUMBO_TAG_LAST && sameName(name, gumbo_normalized_tagname(tag)))
+        return knownName(tag);
+    if (std::any_of(name.begin(), name.end(), [](char ch) { return uchar(ch) >= 0x80; }))
+        return QString::fromUtf8(name.toByteArray().toLower());
+    QString text(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        text[i] = QChar(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + ('a' - 'A') : name[i]);
+    return text;
 }
 
 QString tagName(const GumboNode* element) {
-    if (element->v.element.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromLatin1(gumbo_normalized_tagname(element->v.element.tag));
-    const GumboStringPiece& tag = element->v.element.original_tag;
-    return QString::fromUtf8(lowerName(QByteArrayView(tag.data, qsizetype(tag.length)), 1));
+    if (element->v.element.tag != GUMBO_TAG_UNKNOWN && element->v.element.tag < GUMBO_TAG_LAST)
+        return knownName(element->v.element.tag);
+    return lowerText(elementName(element));
 }
 
 // The elements whose end tag may be left out, and those that have none.
@@ -55,20 +104,19 @@ bool endTagOptional(GumboTag tag) {
     }
 }
 
-bool isVoid(const QByteArray& name) {
-    static const QSet<QByteArray> names = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta",
-                                           "param", "source", "track", "wbr", "keygen"};
-    return names.contains(name);
+bool isVoid(QByteArrayView name) {
+    static const QByteArrayView names[] = {"area", "base", "br",   "col",    "embed", "hr",  "img",   "input",
+                                           "link", "meta", "param", "source", "track", "wbr", "keygen"};
+    return isOneOf(name, names);
 }
 
 bool holdsRawText(const GumboNode* node) {
     return node && node->type == GUMBO_NODE_ELEMENT && readsRawText(node->v.element.tag);
 }
 
-bool isTablePart(const QByteArray& name) {
-    static const QSet<QByteArray> parts = {"table", "tr", "td", "th", "tbody", "thead", "tfoot", "caption",
-                                           "colgroup", "col"};
-    return parts.contains(name);
+bool isTablePart(QByteArrayView name) {
+    static const QByteArrayView parts[] = {"table", "tr", "td", "th", "tbody", "thead", "tfoot", "caption", "colgroup", "col"};
+    return isOneOf(name, parts);
 }
 
 // An element's own start tag in the input; false for elements the parser made up.
@@ -81,8 +129,7 @@ bool hasStartTag(const GumboNode* element) {
 // Closed by an end tag of its own kind (an element closed by its parent's end tag keeps that one).
 bool closedByOwnEndTag(const GumboNode* element) {
     const GumboStringPiece& end = element->v.element.original_end_tag;
-    return end.length > 2 && QString::fromUtf8(lowerName(QByteArrayView(end.data, qsizetype(end.length)), 2)) ==
-                                 tagName(element).toLower();
+    return end.length > 2 && sameName(nameAt(QByteArrayView(end.data, qsizetype(end.length)), 2), elementName(element));
 }
 
 bool leftOpen(const GumboNode* element) {
@@ -253,9 +300,19 @@ QString placeholderIn(const QString& address) {
     return {};
 }
 
+// A letter, then letters, digits, "+", "." or "-", then ":" (all ASCII).
 bool hasScheme(const QString& address) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    return scheme.match(address).hasMatch();
+    auto letter = [](char16_t ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); };
+    if (address.isEmpty() || !letter(address[0].unicode()))
+        return false;
+    for (qsizetype i = 1; i < address.size(); ++i) {
+        const char16_t ch = address[i].unicode();
+        if (ch == u':')
+            return true;
+        if (!letter(ch) && !(ch >= u'0' && ch <= u'9') && ch != u'+' && ch != u'.' && ch != u'-')
+            return false;
+    }
+    return false;
 }
 
 // file: addresses and paths of this computer (C:\…, \\server\…).
@@ -316,20 +373,47 @@ void forEachDeclaration(QByteArrayView css, qsizetype base, F&& f) {
 
 // Tags not closed, closed in the wrong order, or end tags with nothing to close, from the parser's
 // own errors and the tree it built.
-void tags(Context& c) {
-    QHash<qsizetype, const GumboNode*> endTags, startTags;
-    for (const GumboNode* e : c.elements) {
-        // An end tag with nothing to close can make an element of its own (</p>, </br>): still stray.
-        if (closedByOwnEndTag(e) && hasStartTag(e))
-            endTags.insert(c.offsetOf(e->v.element.original_end_tag.data), e);
-        if (hasStartTag(e))
-            startTags.insert(c.offsetOf(e->v.element.original_tag.data), e);
+// Where tags stand, by byte offset, each with its element; the last of two at one offset counts.
+class TagPlaces {
+public:
+    void add(qsizetype offset, const GumboNode* element) { m_places.emplace_back(offset, element); }
+    // Mostly in order already: the tree follows the input but where the parser moves an element.
+    void sort() {
+        auto byOffset = [](const Place& a, const Place& b) { return a.first < b.first; };
+        if (!std::is_sorted(m_places.begin(), m_places.end(), byOffset))
+            std::stable_sort(m_places.begin(), m_places.end(), byOffset);
     }
+    const GumboNode* at(qsizetype offset) const {
+        auto it = std::upper_bound(m_places.begin(), m_places.end(), offset,
+                                   [](qsizetype o, const Place& p) { return o < p.first; });
+        return it != m_places.begin() && std::prev(it)->first == offset ? std::prev(it)->second : nullptr;
+    }
+
+private:
+    using Place = std::pair<qsizetype, const GumboNode*>;
+    std::vector<Place> m_places;
+};
+
+// Tags not closed, closed in the wrong order, or end tags with nothing to close, from the parser's
+// own errors and the tree it built.
+void tags(Context& c) {
+    TagPlaces endTags, startTags;
+    for (const GumboNode* e : c.elements) {
+        if (!hasStartTag(e))
+            continue;
+        // An end tag with nothing to close can make an element of its own (</p>, </br>): still stray.
+        if (closedByOwnEndTag(e))
+            endTags.add(c.offsetOf(e->v.element.original_end_tag.data), e);
+        startTags.add(c.offsetOf(e->v.element.original_tag.data), e);
+    }
+    endTags.sort();
+    startTags.sort();
     const QByteArrayView input(c.utf8);
-    QList<qsizetype> suspects(c.errorOffsets.begin(), c.errorOffsets.end());
+    std::vector<qsizetype> suspects(c.errorOffsets.begin(), c.errorOffsets.end());
     // The parser leaves some stray end tags unreported (one of a formatting element with nothing to
     // close): they are the tags that no node of the tree holds.
     std::vector<std::pair<qsizetype, qsizetype>> held;
+    held.reserve(c.elements.size() * 2 + c.texts.size());
     for (const GumboNode* e : c.elements) {
         for (const GumboStringPiece* piece : {&e->v.element.original_tag, &e->v.element.original_end_tag})
             if (piece->length > 0)
@@ -347,19 +431,22 @@ void tags(Context& c) {
             continue;
         for (qsizetype at = begin; (at = slice(input, 0, end).indexOf("</", at)) >= 0; at += 2)
             if (at + 2 < end && std::isalpha(uchar(input[at + 2])))
-                suspects.append(at);
+                suspects.push_back(at);
     }
     // The parser keeps no end tag for a form; the first unheld </form> after it closes it.
-    QList<const GumboNode*> openForms;
+    struct Form {
+        const GumboNode* element;
+        bool closed;
+    };
+    std::vector<Form> openForms;
     for (const GumboNode* e : c.elements)
         if (e->v.element.tag == GUMBO_TAG_FORM && hasStartTag(e) && !closedByOwnEndTag(e))
-            openForms.append(e);
-    QSet<const GumboNode*> closedForms;
+            openForms.push_back({e, false});
     std::sort(held.begin(), held.end());
     qsizetype from = 0;
     auto gap = [&](qsizetype begin, qsizetype end) {
         for (qsizetype at = begin; (at = slice(input, 0, end).indexOf("</", at)) >= 0; at += 2)
-            suspects.append(at);
+            suspects.push_back(at);
     };
     for (const auto& [begin, end] : held) {
         if (begin > from)
@@ -369,69 +456,76 @@ void tags(Context& c) {
     gap(from, input.size());
     std::sort(suspects.begin(), suspects.end());
     qsizetype last = -1;
-    for (const qsizetype at : std::as_const(suspects)) {
+    for (const qsizetype at : suspects) {
         if (at == last || at + 2 > input.size() || input[at] != '<')
             continue;
         last = at;
         const bool end = input[at + 1] == '/';
-        const QByteArray name = lowerName(input, at + (end ? 2 : 1));
-        if (name.isEmpty() || name == "html" || name == "head" || name == "body")
+        const QByteArrayView name = nameAt(input, at + (end ? 2 : 1));
+        if (name.isEmpty() || sameName(name, "html") || sameName(name, "head") || sameName(name, "body"))
             continue;
         const qsizetype tagEnd = input.indexOf('>', at);
         const qsizetype length = (tagEnd < 0 ? input.size() : tagEnd + 1) - at;
-        const QString shownName = QString::fromUtf8(name);
+        // In the messages: the name in lower case.
+        auto shown = [&] { return lowerText(name); };
         if (!end) {
-            if (isTablePart(name) && !startTags.contains(at))
+            if (isTablePart(name) && !startTags.at(at))
                 c.reportBytes(Severity::Hint, at, length,
-                              QStringLiteral("<%1> 不在表格里：浏览器会丢掉这个标签，只留下里面的内容。").arg(shownName));
+                              c.full() ? QString() : u"<" + shown() + u"> 不在表格里：浏览器会丢掉这个标签，只留下里面的内容。");
             continue;
         }
-        if (const GumboNode* closed = endTags.value(at)) {
+        if (const GumboNode* closed = endTags.at(at)) {
             // Name the child that was still open when its parent's end tag came.
-            QString open;
+            const GumboNode* open = nullptr;
             const GumboVector& children = closed->v.element.children;
-            for (unsigned i = children.length; i-- > 0 && open.isEmpty();) {
+            for (unsigned i = children.length; i-- > 0 && !open;) {
                 const auto* child = static_cast<const GumboNode*>(children.data[i]);
                 if (child->type == GUMBO_NODE_ELEMENT && leftOpen(child))
-                    open = tagName(child);
+                    open = child;
             }
-            if (open.isEmpty())
+            if (!open)
                 continue;
             c.reportBytes(Severity::Error, at, length,
-                          QStringLiteral("</%1> 关闭得太早：里面的 <%2> 还没有结束，标签的结束顺序错了，编辑器会自行重排。")
-                              .arg(shownName, open));
-        } else if (name == "form" && [&] {
-                       for (const GumboNode* form : std::as_const(openForms))
-                           if (!closedForms.contains(form) && c.offsetOf(form->v.element.original_tag.data) < at) {
-                               closedForms.insert(form);
+                          c.full() ? QString()
+                                   : u"</" + shown() + u"> 关闭得太早：里面的 <" + tagName(open) +
+                                         u"> 还没有结束，标签的结束顺序错了，编辑器会自行重排。");
+        } else if (sameName(name, "form") && [&] {
+                       for (Form& form : openForms)
+                           if (!form.closed && c.offsetOf(form.element->v.element.original_tag.data) < at) {
+                               form.closed = true;
                                return true;
                            }
                        return false;
                    }()) {
             continue;
-        } else if (name == "br") {
+        } else if (sameName(name, "br")) {
             c.reportBytes(Severity::Hint, at, length,
                           QStringLiteral("</br> 不是换行的写法：浏览器把它当成 <br>，店铺编辑器却可能删掉它，写成 <br>。"),
                           QStringLiteral("<br>"));
         } else if (isVoid(name)) {
             c.reportBytes(Severity::Hint, at, length,
-                          QStringLiteral("</%1> 是多余的：<%1> 没有结束标签，浏览器会忽略它。").arg(shownName));
+                          c.full() ? QString() : u"</" + shown() + u"> 是多余的：<" + shown() + u"> 没有结束标签，浏览器会忽略它。");
         } else if (isTablePart(name)) {
             c.reportBytes(Severity::Hint, at, length,
-                          QStringLiteral("</%1> 不在表格里：浏览器会丢掉这个标签，只留下里面的内容。").arg(shownName));
+                          c.full() ? QString() : u"</" + shown() + u"> 不在表格里：浏览器会丢掉这个标签，只留下里面的内容。");
         } else {
             c.reportBytes(Severity::Error, at, length,
-                          QStringLiteral("多余的结束标签 </%1>：前面没有还开着的 <%1>，编辑器会删掉它，页面结构可能跟着变。")
-                              .arg(shownName));
+                          c.full() ? QString()
+                                   : u"多余的结束标签 </" + shown() + u">：前面没有还开着的 <" + shown() +
+                                         u">，编辑器会删掉它，页面结构可能跟着变。");
         }
     }
     for (const GumboNode* e : c.elements) {
-        if (!leftOpen(e) || closedForms.contains(e))
+        if (!leftOpen(e))
+            continue;
+        if (e->v.element.tag == GUMBO_TAG_FORM &&
+            std::any_of(openForms.begin(), openForms.end(), [&](const Form& f) { return f.element == e && f.closed; }))
             continue;
         const GumboStringPiece& tag = e->v.element.original_tag;
         c.reportBytes(Severity::Error, c.offsetOf(tag.data), qsizetype(tag.length),
-                      QStringLiteral("<%1> 没有结束标签：编辑器会在它认为合适的地方补上 </%1>，后面的内容可能被套进这个标签里。")
-                          .arg(tagName(e)));
+                      c.full() ? QString()
+                               : u"<" + tagName(e) + u"> 没有结束标签：编辑器会在它认为合适的地方补上 </" + tagName(e) +
+                                     u">，后面的内容可能被套进这个标签里。");
     }
 }
 
@@ -536,22 +630,22 @@ void layout(Context& c) {
                                                                      : QStringLiteral("模块的 %1px").arg(limit);
     forEachStyle(c, [&](QByteArrayView css, qsizetype base) {
         forEachDeclaration(css, base, [&](const Declaration& d) {
-            const QByteArray name = d.name.toByteArray().toLower();
-            QByteArray value = d.value.toByteArray().toLower();
-            if (name == "position" && value.startsWith("fixed")) {
+            const QByteArrayView name = d.name, value = d.value;
+            if (sameName(name, "position") && sameName(value.first(std::min<qsizetype>(value.size(), 5)), "fixed")) {
                 c.reportBytes(Severity::Error, d.offset, d.end - d.offset,
                               QStringLiteral("position:fixed 会让这块内容盖在店铺页面上（店招、导航、旺旺都会被挡住），编辑器也常把它去掉；"
                                              "装修规范只许通过提供固定效果的店铺小部件来固定位置。") + kWritten);
-            } else if (name == "width" || name == "min-width") {
+            } else if (sameName(name, "width") || sameName(name, "min-width")) {
                 qsizetype digits = 0;
                 while (digits < value.size() && (std::isdigit(uchar(value[digits])) || value[digits] == '.'))
                     ++digits;
                 bool ok = false;
-                const double px = value.left(digits).toDouble(&ok);
-                if (ok && value.mid(digits).trimmed().startsWith("px") && px > limit)
+                const double px = value.first(digits).toDouble(&ok);
+                const QByteArrayView unit = value.sliced(digits).trimmed();
+                if (ok && sameName(unit.first(std::min<qsizetype>(unit.size(), 2)), "px") && px > limit)
                     c.reportBytes(Severity::Error, d.offset, d.end - d.offset,
                                   QStringLiteral("宽度 %1px 超过了%2：多出的部分会撑破页面或被切掉。")
-                                      .arg(QString::fromLatin1(value.left(digits)), limitText));
+                                      .arg(QString::fromLatin1(value.first(digits)), limitText));
             }
         });
     });
@@ -607,13 +701,21 @@ void unfilled(Context& c) {
 }
 
 // Whether GBK holds a character of the Basic Multilingual Plane. Asking the converter costs more than
-// a page of text: each character is asked once per thread, and GBK's table never changes.
+// a page of text: each character is asked once (by whichever thread meets it first), and GBK's table
+// never changes.
+std::atomic<quint8>& gbkAnswer(char16_t character) {
+    static std::array<std::atomic<quint8>, 0x10000> known{}; // 0: not asked yet, 1: held, 2: not held
+    return known[character];
+}
+
 bool gbkHolds(char16_t character) {
-    thread_local std::array<quint8, 0x10000> known{}; // 0: not asked yet, 1: held, 2: not held
-    quint8& answer = known[character];
-    if (answer == 0)
-        answer = gbk::canEncode(QStringView(&character, 1)) ? 1 : 2;
-    return answer == 1;
+    std::atomic<quint8>& answer = gbkAnswer(character);
+    quint8 held = answer.load(std::memory_order_relaxed);
+    if (held == 0) {
+        held = character < 0x80 || gbk::canEncode(QStringView(&character, 1)) ? 1 : 2;
+        answer.store(held, std::memory_order_relaxed);
+    }
+    return held == 1;
 }
 
 // The shop editor stores GBK: a character it cannot hold turns into "?".
@@ -635,37 +737,55 @@ void gbkCharacters(Context& c) {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
         // Most characters are held: passed over one unit at a time, without building a view of each.
-        if (const char16_t unit = units[i]; unit < 0x80 || (!QChar::isSurrogate(unit) && gbkHolds(unit))) {
+        if (const char16_t unit = units[i];
+            gbkAnswer(unit).load(std::memory_order_relaxed) == 1 || (!QChar::isSurrogate(unit) && gbkHolds(unit))) {
             ++i;
             continue;
         }
         const qsizetype start = i;
-        QString refs;
         bool lone = false; // half of a character: nothing to write in its place
-        const bool counted = c.full(); // past the rule's bound: counted only, no message
-        while (i < text.size()) {
-            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            lone = lone || (!pair && text[i].isSurrogate());
+        while (i < size) {
+            const bool pair = QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]);
+            lone = lone || (!pair && QChar::isSurrogate(units[i]));
             const qsizetype n = pair ? 2 : 1;
-            const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-            if (canHold(code, QStringView(text).mid(i, n)))
+            const char32_t code = pair ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
+            if (canHold(code, QStringView(units + i, n)))
                 break;
-            if (!counted)
-                refs += u"&#" + QString::number(quint32(code)) + u';';
             i += n;
         }
         if (i == start) {
             ++i;
             continue;
         }
-        if (counted) {
+        if (c.full()) { // past the rule's bound: counted only, no message
             c.reportText(Severity::Error, start, i - start, {});
             continue;
         }
-        c.reportText(Severity::Error, start, i - start,
-                     QStringLiteral("“%1”在 GBK 里没有：店铺编辑器按 GBK 保存，它会变成“?”。")
-                         .arg(lone ? QStringLiteral("(残缺字符)") : text.mid(start, i - start)),
-                     lone ? QString() : refs);
+        // The fix: each character as a reference, &#code; (at most 8 for each unit).
+        QString refs;
+        if (!lone) {
+            refs.resize(8 * (i - start));
+            char16_t* out = reinterpret_cast<char16_t*>(refs.data());
+            for (qsizetype k = start; k < i;) {
+                const bool pair = QChar::isHighSurrogate(units[k]);
+                quint32 code = pair ? QChar::surrogateToUcs4(units[k], units[k + 1]) : units[k];
+                k += pair ? 2 : 1;
+                char16_t digits[10];
+                int count = 0;
+                do {
+                    digits[count++] = char16_t(u'0' + code % 10);
+                    code /= 10;
+                } while (code > 0);
+                *out++ = u'&';
+                *out++ = u'#';
+                while (count > 0)
+                    *out++ = digits[--count];
+                *out++ = u';';
+            }
+            refs.resize(out - reinterpret_cast<const char16_t*>(refs.constData()));
+        }
+        const QStringView shown = lone ? QStringView(u"(残缺字符)") : QStringView(units + start, i - start);
+        c.reportText(Severity::Error, start, i - start, u"“" + shown + u"”在 GBK 里没有：店铺编辑器按 GBK 保存，它会变成“?”。", refs);
     }
 }
 
@@ -798,8 +918,21 @@ bool isIdChar(char c) {
 // The names that "#name" or ".name" points to anywhere in the input (CSS selectors, in-page links,
 // widget settings; a class of that name would take its style), and the attributes that name an
 // element by its id.
-QSet<QByteArray> idReferences(const Context& c) {
-    QSet<QByteArray> names;
+class Names {
+public:
+    void add(QByteArrayView name) { m_names.push_back(name); }
+    void sort() {
+        std::sort(m_names.begin(), m_names.end());
+        m_names.erase(std::unique(m_names.begin(), m_names.end()), m_names.end());
+    }
+    bool contains(QByteArrayView name) const { return std::binary_search(m_names.begin(), m_names.end(), name); }
+
+private:
+    std::vector<QByteArrayView> m_names; // views into the input and the parsed tree
+};
+
+Names idReferences(const Context& c) {
+    Names names;
     const QByteArrayView input(c.utf8);
     for (qsizetype at = 0; at < input.size(); ++at) {
         if (input[at] != '#' && input[at] != '.')
@@ -808,23 +941,23 @@ QSet<QByteArray> idReferences(const Context& c) {
         while (end < input.size() && isIdChar(input[end]))
             ++end;
         if (end > at + 1)
-            names.insert(slice(input, at + 1, end - at - 1).toByteArray());
+            names.add(slice(input, at + 1, end - at - 1));
         at = end - 1;
     }
     static const QByteArrayView naming[] = {"for", "headers", "list", "form", "aria-labelledby", "aria-describedby",
                                             "aria-controls", "aria-owns", "aria-activedescendant", "aria-details"};
     forEachAttribute(c, [&](const GumboNode*, const GumboAttribute* attribute) {
         if (std::find(std::begin(naming), std::end(naming), QByteArrayView(attribute->name)) != std::end(naming))
-            forEachClass(QByteArrayView(attribute->value), 0,
-                         [&](QByteArrayView word, qsizetype) { names.insert(word.toByteArray()); });
+            forEachClass(QByteArrayView(attribute->value), 0, [&](QByteArrayView word, qsizetype) { names.add(word); });
     });
+    names.sort();
     return names;
 }
 
 // id attributes: the written rules forbid them. Where nothing in the code refers to the id, it can
 // be a class instead and style the element as before.
 void ids(Context& c) {
-    std::optional<QSet<QByteArray>> references;
+    std::optional<Names> references;
     for (const GumboNode* e : c.elements) {
         const GumboAttribute* id = gumbo_get_attribute(&e->v.element.attributes, "id");
         if (!id || !hasStartTag(e))

@@ -19,6 +19,7 @@ void checkPositions(const QString& text, const QList<check::Finding>& findings) 
     // Line and column counted afresh, in one pass in the order of the offsets: characters, with
     // \r\n, \r and \n each ending a line.
     QList<const check::Finding*> order;
+    order.reserve(findings.size());
     for (const check::Finding& f : findings) {
         FUZZ_CHECK(f.offset >= 0 && f.length >= 0 && f.offset + f.length <= text.size(), describe(f));
         FUZZ_CHECK(!f.message.isEmpty(), describe(f));
@@ -26,8 +27,9 @@ void checkPositions(const QString& text, const QList<check::Finding>& findings) 
             FUZZ_CHECK(e.offset >= 0 && e.length >= 0 && e.offset + e.length <= text.size(), describe(f));
         order.append(&f);
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const check::Finding* a, const check::Finding* b) { return a->offset < b->offset; });
+    auto byOffset = [](const check::Finding* a, const check::Finding* b) { return a->offset < b->offset; };
+    if (!std::is_sorted(order.begin(), order.end(), byOffset))
+        std::stable_sort(order.begin(), order.end(), byOffset);
     int line = 1, column = 1;
     qsizetype i = 0;
     for (const check::Finding* f : std::as_const(order)) {
