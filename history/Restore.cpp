@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QDataStream>
+#include <QVarLengthArray>
+#include <QtEndian>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QSet>
@@ -707,21 +709,30 @@ private:
     QStringList m_texts;
 };
 
-// Reads what Restorer::save wrote after the table: numbers, each bounded by what it may be.
+// Reads the patterns as Restorer::save wrote them after the table: big-endian 32-bit numbers, each bounded by
+// what it may be (a count by what is left, a text by the table), straight from the file's bytes.
 class PatternReader {
 public:
-    PatternReader(QDataStream& in, const QStringList& table, const QStringList& lfTable, qint64 size)
-        : m_in(in), m_table(table), m_lfTable(lfTable), m_size(size) {}
-    bool ok() const { return m_ok && m_in.status() == QDataStream::Ok; }
+    PatternReader(QByteArrayView body, const QStringList& table, const QStringList& lfTable)
+        : m_at(body.data()), m_end(body.data() + body.size()), m_table(table), m_lfTable(lfTable) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at == m_end; }
+    quint32 number() {
+        if (m_end - m_at < 4) {
+            m_ok = false;
+            return 0;
+        }
+        const quint32 n = qFromBigEndian<quint32>(m_at);
+        m_at += 4;
+        return n;
+    }
     quint32 count() {
-        quint32 n = 0;
-        m_in >> n;
-        m_ok = m_ok && qint64(n) <= m_size;
+        const quint32 n = number();
+        m_ok = m_ok && qint64(n) <= (m_end - m_at) / 4;
         return m_ok ? n : 0;
     }
     quint32 id() {
-        quint32 n = 0;
-        m_in >> n;
+        const quint32 n = number();
         m_ok = m_ok && n < quint32(m_table.size());
         return m_ok ? n : 0;
     }
@@ -743,30 +754,39 @@ public:
         }
         return list;
     }
-    // A pattern's pieces, and its literals as snippets hold them (see literalText).
-    bool pieces(Pattern& p, QStringList* literals) {
+    // A pattern's pieces as kind, text and how, and its literals as snippets hold them (see literalText).
+    struct Pieces {
+        QVarLengthArray<quint32, 192> numbers;
+        QStringList literals;
+        bool startsWithLiteral = false;
+    };
+    bool pieces(Pieces* read) {
         const quint32 n = count();
         for (quint32 i = 0; i < n && ok(); ++i) {
-            quint8 kind = 0;
-            m_in >> kind;
-            const quint32 text = id(), how = id();
-            if (!ok() || kind > quint8(Kind::Word))
+            const quint32 kind = number(), text = id(), how = id();
+            if (!ok() || kind > quint32(Kind::Word))
                 return false;
-            p.pieces.append({Kind(kind), m_table[text], m_table[how]});
+            const quint32 piece[] = {kind, text, how};
+            read->numbers.append(piece, 3);
             if (Kind(kind) == Kind::Literal) {
                 QString snippetText = m_lfTable[text];
                 if (i == n - 1)
                     chopTrailingSpace(snippetText);
-                literals->append(snippetText);
+                read->literals.append(snippetText);
+                read->startsWithLiteral = read->startsWithLiteral || i == 0;
             }
         }
-        return ok();
+        return ok() && n > 0;
+    }
+    void make(const Pieces& read, Pattern& p) const {
+        for (qsizetype i = 0; i + 2 < read.numbers.size(); i += 3)
+            p.pieces.append({Kind(read.numbers[i]), m_table[read.numbers[i + 1]], m_table[read.numbers[i + 2]]});
     }
 
 private:
-    QDataStream& m_in;
+    const char* m_at;
+    const char* m_end;
     const QStringList &m_table, &m_lfTable;
-    qint64 m_size;
     bool m_ok = true;
 };
 
@@ -791,7 +811,7 @@ QByteArray Restorer::save(const QJsonObject& key) const {
         texts(p.texts);
         patterns << quint32(p.pieces.size());
         for (const Piece& piece : p.pieces)
-            patterns << quint8(piece.kind) << table.id(piece.text) << table.id(piece.how);
+            patterns << quint32(piece.kind) << table.id(piece.text) << table.id(piece.how);
     }
 
     QByteArray bytes;
@@ -827,44 +847,52 @@ std::optional<Restorer> Restorer::load(const QByteArray& bytes, const std::funct
     if (in.status() != QDataStream::Ok || !key.isObject() || !keyHolds(key.object()))
         return std::nullopt;
     Restorer r;
-    QStringList none;
-    PatternReader counts(in, none, none, bytes.size());
-    for (quint32 i = 0, n = counts.count(); i < n && counts.ok(); ++i) {
+    auto counted = [&](quint32* n) {
+        in >> *n;
+        return in.status() == QDataStream::Ok && qint64(*n) <= bytes.size();
+    };
+    quint32 n = 0;
+    if (!counted(&n))
+        return std::nullopt;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
         QString tool, why;
         in >> tool >> why;
         r.notRestorable.append({tool, why});
     }
-    for (quint32 i = 0, n = counts.count(); i < n && counts.ok(); ++i) {
+    if (!counted(&n))
+        return std::nullopt;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
         QString mark, tool;
         in >> mark >> tool;
         r.marks.insert(mark, tool);
     }
     QStringList table;
     in >> table;
-    if (!counts.ok() || in.status() != QDataStream::Ok)
+    if (in.status() != QDataStream::Ok)
         return std::nullopt;
     QStringList lfTable;
     for (const QString& text : std::as_const(table))
         lfTable.append(lf(text));
-    PatternReader read(in, table, lfTable, bytes.size());
-    for (quint32 i = 0, n = read.count(); i < n && read.ok(); ++i) {
+    PatternReader read(QByteArrayView(bytes).sliced(in.device()->pos()), table, lfTable);
+    for (quint32 i = 0, patterns = read.count(); i < patterns && read.ok(); ++i) {
         Pattern p;
         p.tool = read.text();
         p.button = read.text();
         p.choices = read.values();
         p.retype = read.texts();
         p.texts = read.texts();
-        QStringList literals;
-        if (!read.pieces(p, &literals) || p.tool.isEmpty() || p.pieces.isEmpty())
+        PatternReader::Pieces pieces;
+        if (!read.pieces(&pieces) || p.tool.isEmpty())
             return std::nullopt;
         // Only what may match the one snippet: its start, then the template's text in its order.
-        if (only && !((p.pieces.first().kind != Kind::Literal || only->starts(literals.first())) && only->holds(literals)))
+        if (only && !((!pieces.startsWithLiteral || only->starts(pieces.literals.first())) && only->holds(pieces.literals)))
             continue;
+        read.make(pieces, p);
         if (!p.compile(false))
             return std::nullopt;
         r.add(std::move(p));
     }
-    if (!read.ok() || !in.atEnd())
+    if (!read.ok() || !read.atEnd())
         return std::nullopt;
     return r;
 }
