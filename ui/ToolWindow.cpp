@@ -423,10 +423,10 @@ bool ToolWindow::entersDirectly(const FormState& form, const QString& name, cons
         return (value == u"1" || value == u"0") && b->isChecked() == (value == u"1") &&
                form.checked(name) == b->isChecked();
     }
-    auto known = m_quiet.constFind(control);
-    if (known == m_quiet.cend())
-        known = m_quiet.insert(control, quiet(control));
-    if (!*known)
+    auto known = m_quiet.find(name);
+    if (known == m_quiet.end() || known->first != control)
+        known = m_quiet.insert(name, {control, quiet(control)});
+    if (!known->second)
         return false;
     if (auto* e = qobject_cast<QLineEdit*>(control))
         return value.size() <= e->maxLength();

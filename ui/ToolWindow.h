@@ -170,7 +170,7 @@ private:
     QString m_appliedBy;
     FormState m_appliedForm;
     mutable QHash<QString, QPointer<QWidget>> m_controls; // control() found them
-    mutable QHash<const QWidget*, bool> m_quiet;          // enterInto() looked at them
+    mutable QHash<QString, std::pair<QPointer<QWidget>, bool>> m_quiet; // whether entersDirectly() takes them
     struct FormControl {
         QString name;
         QPointer<QWidget> widget;
