@@ -112,13 +112,13 @@ int makePlan(const Invocation& inv, const tools::HeadlessTool& tool, const QStri
     plan->tool = &entry;
     plan->button = inv.value(u"--button"_qs);
     // Names are checked once, before any value file is read or any row runs.
-    const std::unique_ptr<ToolWindow> probe = tool.window();
-    const FormState form = probe->formState();
-    if (!tools::actionButton(*probe, plan->button)) {
+    const ToolWindow& probe = tool.probe();
+    const FormState form = probe.formState();
+    if (!tools::actionButton(probe, plan->button)) {
         if (plan->button.isEmpty())
             return o.usage(u"this tool has no action button"_qs);
-        return unknownName(o, u"unknown button"_qs, plan->button, tools::buttonNames(*probe),
-                           u"buttons: "_qs + tools::buttonNames(*probe).join(u", "_qs));
+        return unknownName(o, u"unknown button"_qs, plan->button, tools::buttonNames(probe),
+                           u"buttons: "_qs + tools::buttonNames(probe).join(u", "_qs));
     }
     bool stdinTaken = csvPath == kStandardInput;
     QStringList assignments = inv.words.mid(1);

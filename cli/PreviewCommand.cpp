@@ -21,7 +21,7 @@ namespace {
 // The column width the tool's form asks for with the given values (the window's own default otherwise).
 // The values go into a copy of the form, not into a window: nothing the window would say is raised twice.
 int toolWidth(const tools::HeadlessTool& tool, const QStringList& assignments) {
-    FormState state = tool.window()->formState();
+    FormState state = tool.probe().formState();
     for (const QString& a : assignments) {
         const qsizetype eq = a.indexOf(u'=');
         QString ignored;

@@ -270,15 +270,20 @@ QString fill(const QString& pattern, const Words& words) {
     qsizetype size = pattern.size();
     for (const Match& m : matches)
         size += words[m.word].second.size() - m.length;
-    QString out;
-    out.reserve(size);
+    // Written in place: the pieces are copied once each into a text of the final size.
+    QString out(size, Qt::Uninitialized);
+    QChar* to = out.data();
+    auto put = [&to](QStringView piece) {
+        std::copy(piece.begin(), piece.end(), to);
+        to += piece.size();
+    };
     qsizetype from = 0;
     for (const Match& m : matches) {
-        out += QStringView(pattern).mid(from, m.start - from);
-        out += words[m.word].second;
+        put(QStringView(pattern).mid(from, m.start - from));
+        put(words[m.word].second);
         from = m.start + m.length;
     }
-    out += QStringView(pattern).mid(from);
+    put(QStringView(pattern).mid(from));
     return out;
 }
 

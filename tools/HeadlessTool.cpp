@@ -44,6 +44,7 @@ HeadlessTool::HeadlessTool(const ToolEntry& tool, Services& services, ToolWindow
 HeadlessTool::~HeadlessTool() {
     m_keptRun = nullptr;
     m_kept.reset();
+    m_probe.reset();
     flushLoose();
 }
 
@@ -62,6 +63,12 @@ std::unique_ptr<ToolWindow> hiddenWindow(const ToolEntry& tool, Services& servic
 
 std::unique_ptr<ToolWindow> HeadlessTool::window() const {
     return hiddenWindow(m_tool, m_services, m_sink);
+}
+
+const ToolWindow& HeadlessTool::probe() const {
+    if (!m_probe)
+        m_probe = window();
+    return *m_probe;
 }
 
 void HeadlessTool::reuseWindow() {
@@ -115,8 +122,9 @@ ToolWindow* HeadlessTool::keptWindow() {
             return m_kept.get();
         }
     }
-    // First run, or a window that cannot be set back: a fresh one.
-    m_kept = window();
+    // First run (on the window looked at, which nothing has changed), or a window that cannot be set
+    // back: a fresh one.
+    m_kept = m_probe ? std::move(m_probe) : window();
     m_keptFollowsOutcomes = m_kept->followsOutcomes(); // before the run's own connection
     drive(*m_kept, &m_keptRun);
     m_opening = m_kept->formState();

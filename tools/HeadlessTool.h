@@ -71,6 +71,8 @@ public:
     // A window of the tool, built but never shown, that stays alive when closed; what it says goes to
     // the sink.
     std::unique_ptr<ToolWindow> window() const;
+    // One such window to look at (its form, its buttons), made once; a batch's shared window is this one.
+    const ToolWindow& probe() const;
 
     // Runs share one window from now on, where the tool allows it (its row: it shows its snippet, writes
     // no files and reads no shop pages). Then one run at a time: start the next once this one is done.
@@ -120,6 +122,7 @@ private:
     bool m_reuse = false;
     Run* m_keptRun = nullptr;           // the run on the shared window
     std::unique_ptr<ToolWindow> m_kept; // the shared window
+    mutable std::unique_ptr<ToolWindow> m_probe; // probe()'s, until it is the shared window
     FormState m_opening;                // its form as it opened
     bool m_keptTouched = false;         // a run changed its controls since they read as m_opening
     bool m_keptFollowsOutcomes = false; // it reacts to its own outcomes
