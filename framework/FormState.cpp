@@ -57,9 +57,12 @@ void FormState::add(const QString& name, Field field) {
 }
 
 void FormState::setText(const QString& name, const QString& text) {
-    if (!m_fields.contains(name))
+    auto it = m_fields.find(name);
+    if (it == m_fields.end()) {
         m_order.append(name);
-    m_fields[name].text = text;
+        it = m_fields.insert(name, {});
+    }
+    it->text = text;
 }
 
 void FormState::setChecked(const QString& name, bool checked) {
