@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <numeric>
 
 namespace vorlik::check {
 
@@ -32,7 +33,7 @@ namespace {
 Finding raw(Severity severity, const QString& rule, qsizetype offset, qsizetype length, const QString& message,
             const QString& fix, QList<Edit> edits) {
     if (edits.isEmpty() && !fix.isEmpty())
-        edits.append({offset, length, fix});
+        edits = QList<Edit>{{offset, length, fix}};
     return Finding{severity, rule, 1, 1, offset, length, message, fix, std::move(edits)};
 }
 
@@ -57,8 +58,9 @@ namespace {
 // Places every finding in one pass over the bytes for all of them: byte offsets of `utf8` (which is
 // the text in UTF-8) become QString offsets (one inside a character moves to the character's start),
 // and each finding gets the line and column (characters) of its start. Offsets past either end are
-// taken for that end.
-void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>& raws) {
+// taken for that end. Returns the findings (their places in `raws`) in the order the walk placed
+// their starts.
+std::vector<size_t> place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>& raws) {
     const char* const data = utf8.constData();
     const qsizetype size = utf8.size();
     // The start of the character that holds byte `at`.
@@ -72,6 +74,7 @@ void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>
         qsizetype target;
         qsizetype* offset; // set to the QString offset (requests in bytes)
         Finding* start;    // gets the line and column (the start of a finding)
+        size_t index;      // of the finding whose start it is
     };
     std::vector<Request> inBytes, inText;
     inBytes.reserve(raws.size());
@@ -87,10 +90,10 @@ void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>
     };
     std::vector<Near> near;
     near.reserve(raws.size());
-    for (Context::Raw& raw : raws) {
-        Finding& f = raw.finding;
-        if (!raw.bytes) {
-            inText.push_back({std::clamp<qsizetype>(f.offset, 0, textSize), nullptr, &f});
+    for (size_t i = 0; i < raws.size(); ++i) {
+        Finding& f = raws[i].finding;
+        if (!raws[i].bytes) {
+            inText.push_back({std::clamp<qsizetype>(f.offset, 0, textSize), nullptr, &f, i});
             continue;
         }
         const qsizetype startByte = characterAt(f.offset);
@@ -98,19 +101,24 @@ void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>
             if (offset >= startByte - kNear && offset <= startByte + kNear)
                 near.push_back({&offset, offset, &f, startByte});
             else
-                inBytes.push_back({offset, &offset, nullptr});
+                inBytes.push_back({offset, &offset, nullptr, 0});
         };
         // The end moves with the start, so that the length is counted in characters too.
         f.length += f.offset;
-        inBytes.push_back({f.offset, &f.offset, &f});
+        inBytes.push_back({f.offset, &f.offset, &f, i});
         later(f.length);
+        if (f.edits.isEmpty())
+            continue;
         for (Edit& e : f.edits) {
             e.length += e.offset;
             later(e.offset);
             later(e.length);
         }
     }
-    auto byTarget = [](const Request& a, const Request& b) { return a.target < b.target; };
+    // Where two start at one place, in the order they were reported.
+    auto byTarget = [](const Request& a, const Request& b) {
+        return a.target < b.target || (a.target == b.target && a.index < b.index);
+    };
     std::sort(inBytes.begin(), inBytes.end(), byTarget);
     std::sort(inText.begin(), inText.end(), byTarget);
 
@@ -128,46 +136,58 @@ void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>
     }();
     // Where the walk is, and where it was before the last character (a request inside that
     // character takes its start).
-    struct Where {
-        qsizetype units = 0;
-        int line = 1, column = 1;
-    } now, before;
+    qsizetype units = 0, unitsBefore = 0;
+    int line = 1, lineBefore = 1, column = 1, columnBefore = 1;
     qsizetype byte = 0;
     size_t b = 0, t = 0;
+    std::vector<size_t> walked;
+    walked.reserve(raws.size());
     while (b < inBytes.size() || t < inText.size()) {
         const qsizetype stopByte = b < inBytes.size() ? std::clamp<qsizetype>(inBytes[b].target, 0, size) : size;
         const qsizetype stopUnits = t < inText.size() ? inText[t].target : textSize;
-        while (byte < stopByte && now.units < stopUnits) {
-            before = now;
-            const Step step = steps[uchar(data[byte])];
-            if (step.lineEnd) {
+        auto step = [&] {
+            unitsBefore = units;
+            lineBefore = line;
+            columnBefore = column;
+            const uchar lead = uchar(data[byte]);
+            if (steps[lead].lineEnd) {
                 // \n, a lone \r, and \r\n (at its \n) each end a line.
-                if (data[byte] == '\n' || byte + 1 >= size || data[byte + 1] != '\n') {
-                    ++now.line;
-                    now.column = 1;
+                if (lead == '\n' || byte + 1 >= size || data[byte + 1] != '\n') {
+                    ++line;
+                    column = 1;
                 }
             } else {
-                ++now.column;
+                ++column;
             }
-            byte = std::min(byte + step.bytes, size);
-            now.units += step.units;
+            byte += steps[lead].bytes;
+            units += steps[lead].units;
+        };
+        if (t < inText.size()) {
+            while (byte < stopByte && units < stopUnits)
+                step();
+        } else {
+            while (byte < stopByte)
+                step();
         }
+        byte = std::min(byte, size); // (a character cut off at the end)
         const bool end = byte >= size;
         const size_t resolved = b + t;
         for (qsizetype target; b < inBytes.size() && (target = std::clamp<qsizetype>(inBytes[b].target, 0, size)) <= byte;
              ++b) {
-            const Where& at = target < byte ? before : now;
-            *inBytes[b].offset = at.units;
+            const bool inside = target < byte;
+            *inBytes[b].offset = inside ? unitsBefore : units;
             if (Finding* f = inBytes[b].start) {
-                f->line = at.line;
-                f->column = at.column;
+                f->line = inside ? lineBefore : line;
+                f->column = inside ? columnBefore : column;
+                walked.push_back(inBytes[b].index);
             }
         }
-        for (; t < inText.size() && (end || inText[t].target <= now.units); ++t) {
+        for (; t < inText.size() && (end || inText[t].target <= units); ++t) {
             // Between the halves of a pair the first half has been counted.
-            const bool inside = inText[t].target < now.units;
-            inText[t].start->line = inside ? before.line : now.line;
-            inText[t].start->column = inside ? before.column + 1 : now.column;
+            const bool inside = inText[t].target < units;
+            inText[t].start->line = inside ? lineBefore : line;
+            inText[t].start->column = inside ? columnBefore + 1 : column;
+            walked.push_back(inText[t].index);
         }
         if (b + t == resolved) // no progress: nothing is left to walk over
             break;
@@ -191,6 +211,7 @@ void place(const QByteArray& utf8, qsizetype textSize, std::vector<Context::Raw>
         *n.offset = target >= n.startByte ? n.finding->offset + unitsIn(n.startByte, target)
                                           : n.finding->offset - unitsIn(target, n.startByte);
     }
+    return walked;
 }
 
 // ---- limits before parsing ------------------------------------------------------------------------
@@ -432,7 +453,11 @@ void collectNodes(const GumboNode* root, std::vector<const GumboNode*>& elements
 }
 
 QList<Finding> resolve(Context& context) {
-    place(context.utf8, context.text.size(), context.raws);
+    std::vector<size_t> walked = place(context.utf8, context.text.size(), context.raws);
+    if (walked.size() != context.raws.size()) { // (every start is placed: this does not happen)
+        walked.resize(context.raws.size());
+        std::iota(walked.begin(), walked.end(), size_t(0));
+    }
     const qsizetype size = context.text.size();
     auto clamp = [&](qsizetype& offset, qsizetype& length, bool bytes) {
         if (bytes)
@@ -441,17 +466,20 @@ QList<Finding> resolve(Context& context) {
         length = std::clamp<qsizetype>(length, 0, size - offset);
     };
     // In the order of the text (a rule's own order where two start at one place), then how many of
-    // each kind were left out.
+    // each kind were left out. The walk has placed them in that order but where a text offset and a
+    // byte offset meet.
     std::vector<std::pair<qsizetype, size_t>> order;
-    order.reserve(context.raws.size());
-    for (size_t i = 0; i < context.raws.size(); ++i) {
+    order.reserve(walked.size());
+    for (const size_t i : walked) {
         Context::Raw& raw = context.raws[i];
         clamp(raw.finding.offset, raw.finding.length, raw.bytes);
-        for (Edit& e : raw.finding.edits)
-            clamp(e.offset, e.length, raw.bytes);
+        if (!raw.finding.edits.isEmpty()) // (iterating an empty list would detach it)
+            for (Edit& e : raw.finding.edits)
+                clamp(e.offset, e.length, raw.bytes);
         order.emplace_back(raw.finding.offset, i);
     }
-    std::sort(order.begin(), order.end());
+    if (!std::is_sorted(order.begin(), order.end()))
+        std::sort(order.begin(), order.end());
     QList<Finding> findings;
     findings.reserve(qsizetype(order.size() + context.dropped.size()));
     for (const auto& [offset, i] : order)

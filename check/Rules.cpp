@@ -26,8 +26,9 @@ bool flagged(const GumboNode* node, int flag) {
 
 // The name that starts at `from` (letters, digits, "-" and ":"), as it stands.
 QByteArrayView nameAt(QByteArrayView bytes, qsizetype from) {
+    const char* const data = bytes.data();
     qsizetype end = from;
-    while (end < bytes.size() && (std::isalnum(uchar(bytes[end])) || bytes[end] == '-' || bytes[end] == ':'))
+    while (end < bytes.size() && (std::isalnum(uchar(data[end])) || data[end] == '-' || data[end] == ':'))
         ++end;
     return slice(bytes, from, end - from);
 }
@@ -36,9 +37,11 @@ QByteArrayView nameAt(QByteArrayView bytes, qsizetype from) {
 bool sameName(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && ((a[i] | 0x20) != (b[i] | 0x20) || (a[i] | 0x20) < 'a' || (a[i] | 0x20) > 'z'))
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char x = a.data()[i], y = b.data()[i];
+        if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
             return false;
+    }
     return true;
 }
 
@@ -410,29 +413,35 @@ void tags(Context& c) {
     startTags.sort();
     const QByteArrayView input(c.utf8);
     std::vector<qsizetype> suspects(c.errorOffsets.begin(), c.errorOffsets.end());
+    const size_t errorsEnd = suspects.size();
     // The parser leaves some stray end tags unreported (one of a formatting element with nothing to
     // close): they are the tags that no node of the tree holds.
-    std::vector<std::pair<qsizetype, qsizetype>> held;
-    held.reserve(c.elements.size() * 2 + c.texts.size());
+    std::vector<char> held(size_t(input.size()), 0); // per byte: whether a node holds it
+    auto hold = [&](qsizetype begin, qsizetype end) {
+        begin = std::clamp<qsizetype>(begin, 0, input.size());
+        end = std::clamp<qsizetype>(end, begin, input.size());
+        std::fill(held.begin() + begin, held.begin() + end, 1);
+    };
     for (const GumboNode* e : c.elements) {
         for (const GumboStringPiece* piece : {&e->v.element.original_tag, &e->v.element.original_end_tag})
             if (piece->length > 0)
-                held.emplace_back(c.offsetOf(piece->data), c.offsetOf(piece->data) + qsizetype(piece->length));
+                hold(c.offsetOf(piece->data), c.offsetOf(piece->data) + qsizetype(piece->length));
     }
     for (const GumboNode* t : c.texts) {
         const GumboStringPiece& raw = t->v.text.original_text;
         if (raw.length == 0)
             continue;
         const qsizetype begin = c.offsetOf(raw.data), end = begin + qsizetype(raw.length);
-        held.emplace_back(begin, end);
+        hold(begin, end);
         // Text around an ignored end tag joins into one node that spans the tag. Outside raw text no
         // "</" and a letter can be text: the tokenizer always takes it for an end tag.
         if ((t->type != GUMBO_NODE_TEXT && t->type != GUMBO_NODE_WHITESPACE) || holdsRawText(t->parent))
             continue;
         for (qsizetype at = begin; (at = slice(input, 0, end).indexOf("</", at)) >= 0; at += 2)
-            if (at + 2 < end && std::isalpha(uchar(input[at + 2])))
+            if (at + 2 < end && std::isalpha(uchar(input.data()[at + 2])))
                 suspects.push_back(at);
     }
+    const size_t textsEnd = suspects.size();
     // The parser keeps no end tag for a form; the first unheld </form> after it closes it.
     struct Form {
         const GumboNode* element;
@@ -442,19 +451,19 @@ void tags(Context& c) {
     for (const GumboNode* e : c.elements)
         if (e->v.element.tag == GUMBO_TAG_FORM && hasStartTag(e) && !closedByOwnEndTag(e))
             openForms.push_back({e, false});
-    std::sort(held.begin(), held.end());
-    qsizetype from = 0;
-    auto gap = [&](qsizetype begin, qsizetype end) {
-        for (qsizetype at = begin; (at = slice(input, 0, end).indexOf("</", at)) >= 0; at += 2)
+    for (qsizetype at = 0; (at = input.indexOf("</", at)) >= 0; at += 2)
+        if (!held[size_t(at)] && !held[size_t(at) + 1])
             suspects.push_back(at);
+    // Three runs, each mostly in order already: put in order and merged.
+    auto run = [&](size_t from, size_t to) {
+        const auto begin = suspects.begin() + qsizetype(from), end = suspects.begin() + qsizetype(to);
+        if (!std::is_sorted(begin, end))
+            std::sort(begin, end);
     };
-    for (const auto& [begin, end] : held) {
-        if (begin > from)
-            gap(from, begin);
-        from = std::max(from, end);
-    }
-    gap(from, input.size());
-    std::sort(suspects.begin(), suspects.end());
+    run(0, errorsEnd);
+    run(errorsEnd, textsEnd);
+    std::inplace_merge(suspects.begin(), suspects.begin() + qsizetype(errorsEnd), suspects.begin() + qsizetype(textsEnd));
+    std::inplace_merge(suspects.begin(), suspects.begin() + qsizetype(textsEnd), suspects.end());
     qsizetype last = -1;
     for (const qsizetype at : suspects) {
         if (at == last || at + 2 > input.size() || input[at] != '<')
@@ -934,11 +943,12 @@ private:
 Names idReferences(const Context& c) {
     Names names;
     const QByteArrayView input(c.utf8);
+    const char* const data = input.data();
     for (qsizetype at = 0; at < input.size(); ++at) {
-        if (input[at] != '#' && input[at] != '.')
+        if (data[at] != '#' && data[at] != '.')
             continue;
         qsizetype end = at + 1;
-        while (end < input.size() && isIdChar(input[end]))
+        while (end < input.size() && isIdChar(data[end]))
             ++end;
         if (end > at + 1)
             names.add(slice(input, at + 1, end - at - 1));
