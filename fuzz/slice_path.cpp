@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <vector>
+
 using namespace vorlik;
 using namespace vorlik::webtools;
 
@@ -34,8 +37,28 @@ void checkConvert(const QString& code, const QString& prefix) {
     for (qsizetype at = marked.indexOf(kRelative); at >= 0; at = marked.indexOf(kRelative, at + 1))
         FUZZ_CHECK(at > 0 && !opensAddress(marked[at - 1]), code + u" -> " + marked);
 
+    // The prefix goes where the marker went, but for an "images/" inside an address converted before
+    // (the folder's own name may hold one after a quote or a blank): that one stays as it is. The
+    // addresses converted before are the prefix's occurrences, each looked for after the last.
+    std::vector<qsizetype> before;
+    for (qsizetype at = code.indexOf(prefix); at >= 0; at = code.indexOf(prefix, at + prefix.size()))
+        before.push_back(at);
+    auto inConverted = [&](qsizetype at) {
+        return std::any_of(before.begin(), before.end(), [&](qsizetype b) { return b <= at && at < b + prefix.size(); });
+    };
+    QString expected;
+    qsizetype at = 0; // where the walk over `marked` is in `code`
+    for (const QChar c : marked) {
+        if (c == marker) {
+            expected += inConverted(at) ? kRelative : prefix;
+            at += kRelative.size();
+        } else {
+            expected += c;
+            ++at;
+        }
+    }
     const QString once = SlicePathConverter::convert(code, prefix);
-    FUZZ_CHECK(once.size() == code.size() + marked.count(marker) * (prefix.size() - kRelative.size()), once);
+    FUZZ_CHECK(once == expected, prefix + u": " + code + u" -> " + once);
     const QString twice = SlicePathConverter::convert(once, prefix);
     FUZZ_CHECK(twice == once, prefix + u": " + code + u" -> " + once + u" -> " + twice);
 }
